@@ -369,17 +369,17 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
   for (const TArchiveEntry* E : Rest) Ordered.push_back(E);
   if (int64_t(Ordered.size()) > Limits.MaxEntries) return Refuse(aeTooManyEntries, QStringLiteral("too many entries"));
 
-  std::unique_ptr<QTemporaryDir> WorkHolder =
-      WorkFolder.isEmpty() ? std::make_unique<QTemporaryDir>()
-                           : std::make_unique<QTemporaryDir>(WorkFolder + QStringLiteral("/archive-XXXXXX"));
-  QTemporaryDir& Work = *WorkHolder;
-  if (!Work.isValid())
-    return Refuse(aeCannotWrite, QStringLiteral("cannot create a work folder: %1").arg(Work.errorString()));
-  const QString Built = Work.filePath(QStringLiteral("build.zip"));
+  // The archive is built as the transient sibling of the target itself, so that the finished and
+  // verified file only needs a rename: the target is untouched until then, and the bytes are written
+  // once. (libzip writes its own "<transient>.XXXXXX" and renames it over the transient at close.)
+  (void)WorkFolder;
+  TAtomicFile Out(Target);
+  if (!Out.Open()) return Refuse(aeCannotWrite, Out.ErrorText());
+  const QString Built = Out.TransientPath();
 
   {
     int ZipError = 0;
-    TZipPtr Zip(zip_open(QFile::encodeName(Built).constData(), ZIP_CREATE | ZIP_EXCL, &ZipError));
+    TZipPtr Zip(zip_open(QFile::encodeName(Built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ZipError));
     if (!Zip) return Refuse(aeCannotWrite, QStringLiteral("cannot create the archive"));
     for (const TArchiveEntry* Entry : Ordered) {
       const TArchiveEntry& E = *Entry;
@@ -406,18 +406,7 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
   // Verify what was built before it may replace anything.
   if (TArchiveResult Check = VerifyArchive(Built, Limits); !Check.Ok() || !Check.Damaged.isEmpty())
     return Refuse(aeCannotWrite, QStringLiteral("the written archive does not read back: %1").arg(Check.Reason));
-
-  QFile In(Built);
-  if (!In.open(QIODevice::ReadOnly)) return Refuse(aeCannotWrite, QStringLiteral("cannot read the built archive"));
-  TAtomicFile Out(Target);
-  if (!Out.Open()) return Refuse(aeCannotWrite, Out.ErrorText());
-  QByteArray Buffer(int(BufferSize), Qt::Uninitialized);
-  for (;;) {
-    const qint64 N = In.read(Buffer.data(), Buffer.size());
-    if (N < 0) return Refuse(aeCannotWrite, QStringLiteral("cannot read the built archive"));
-    if (N == 0) break;
-    if (!Out.Write(Buffer.constData(), size_t(N))) return Refuse(aeCannotWrite, Out.ErrorText());
-  }
+  if (!Out.Reopen()) return Refuse(aeCannotWrite, Out.ErrorText());
   if (!Out.Commit()) return Refuse(aeCannotWrite, Out.ErrorText());
   return Result;
 }

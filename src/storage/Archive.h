@@ -68,10 +68,11 @@ struct TArchiveResult {
 bool IsValidArchiveName(const QString& Name);
 
 /// Packs Entries into Target: the required entry first (deflated, as every "*.son" entry), then the others
-/// in the given order, image files stored as they are. The archive is built in WorkFolder (the system temp
-/// folder when empty), verified by reading it back completely, and only then written over Target through
-/// TAtomicFile: on any failure Target is byte-identical to before and no transient file is left. Entries whose
-/// source file is missing are left out and listed in Missing; a missing required entry fails the write.
+/// in the given order, image files stored as they are. The archive is built as Target's transient sibling,
+/// verified by reading it back completely, and only then renamed over Target (TAtomicFile): on any failure
+/// Target is byte-identical to before and no transient file is left. Entries whose source file is missing
+/// are left out and listed in Missing; a missing required entry fails the write. WorkFolder is no longer
+/// used (kept for callers).
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const QString& WorkFolder = {}, const TArchiveLimits& Limits = {});
 

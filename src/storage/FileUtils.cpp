@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +226,57 @@ bool TAtomicFile::Write(const char* Data, size_t Size) {
     Data += N;
     Size -= size_t(N);
   }
+  return true;
+}
+
+bool TAtomicFile::WriteFile(const QString& Source) {
+  if (FHandle < 0) return Fail("write", EBADF);
+  const int In = ::open(Native(Source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (In < 0) return Fail("read", errno);
+  bool Ok = true;
+  // copy_file_range lets the kernel move the bytes (or share extents); fall back to read/write where it
+  // is not offered between these two file systems.
+  bool Fallback = false;
+  for (;;) {
+    const ssize_t N = ::copy_file_range(In, nullptr, FHandle, nullptr, size_t(1) << 30, 0);
+    if (N > 0) continue;
+    if (N == 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      Fallback = true;
+      break;
+    }
+    Ok = Fail("write", errno);
+    break;
+  }
+  if (Ok && Fallback) {
+    std::vector<char> Buffer(size_t(1) << 20);
+    for (;;) {
+      const ssize_t N = ::read(In, Buffer.data(), Buffer.size());
+      if (N < 0 && errno == EINTR) continue;
+      if (N < 0) {
+        Ok = Fail("read", errno);
+        break;
+      }
+      if (N == 0) break;
+      if (!Write(Buffer.data(), size_t(N))) {
+        Ok = false;
+        break;
+      }
+    }
+  }
+  ::close(In);
+  return Ok;
+}
+
+bool TAtomicFile::Reopen() {
+  if (FHandle < 0) return Fail("write", EBADF);
+  struct stat Mode {};
+  const bool HaveMode = ::fstat(FHandle, &Mode) == 0;
+  ::close(FHandle);
+  FHandle = ::open(Native(FTransient).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (FHandle < 0) return Fail("write", errno);
+  if (HaveMode) (void)::fchmod(FHandle, Mode.st_mode & 07777);
   return true;
 }
 

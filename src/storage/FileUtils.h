@@ -43,6 +43,11 @@ class TAtomicFile {
   [[nodiscard]] bool Open();
   [[nodiscard]] bool Write(const char* Data, size_t Size);
   [[nodiscard]] bool Write(const QByteArray& Data) { return Write(Data.constData(), size_t(Data.size())); }
+  /// Appends the whole file at Source, copied inside the kernel where the file systems allow it.
+  [[nodiscard]] bool WriteFile(const QString& Source);
+  /// For writers that produce the transient themselves by renaming their own file over TransientPath()
+  /// (libzip does): takes the file now at TransientPath() as the content to commit.
+  [[nodiscard]] bool Reopen();
   /// Syncs and renames the transient over the target. After a failure the transient is gone.
   [[nodiscard]] bool Commit();
   /// Removes the transient; the target is untouched. Called by the destructor unless committed.
