@@ -1,0 +1,200 @@
+#include "components/TGR32_CoreFilter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "components/TGR32_FilterCollection.h"
+#include "storage/SonValue.h"
+#include "storage/TSonTag.h"
+
+namespace mozaro {
+
+namespace {
+// Raised before each filter takes its caption, so the first caption of a run ends in 1.
+int32_t GCaptionCounter = 0;
+}  // namespace
+
+// ---------------------------------------------------------------- recorded values
+
+namespace detail {
+
+THistoryValue DoubleToHistory(double Value) {
+  char Buffer[32];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+  return QString::fromLatin1(Buffer, Result.ptr - Buffer);
+}
+
+bool DoubleFromHistory(const THistoryValue& Value, double& Target) {
+  const QString* Text = std::get_if<QString>(&Value);
+  if (!Text) return false;
+  const std::string S = Text->toStdString();
+  double V = 0;
+  const auto Result = std::from_chars(S.data(), S.data() + S.size(), V);
+  if (Result.ec != std::errc() || Result.ptr != S.data() + S.size()) return false;
+  Target = V;
+  return true;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- construction
+
+TGR32_CoreFilter::TGR32_CoreFilter() {
+  ++GCaptionCounter;
+  FCaption = CaptionPrefix.toString() + QString::number(GCaptionCounter);
+}
+
+TGR32_CoreFilter::~TGR32_CoreFilter() {
+  if (FHistory) FHistory->ForgetTarget(this);
+}
+
+int32_t TGR32_CoreFilter::CaptionCounter() { return GCaptionCounter; }
+
+const THistoryHandler* TGR32_CoreFilter::Handler() { return THistoryHandlerFor<TGR32_CoreFilter>::Instance(); }
+
+std::unique_ptr<TGR32_CoreFilter> TGR32_CoreFilter::NewInstance() const { return std::make_unique<TGR32_CoreFilter>(); }
+
+void TGR32_CoreFilter::Assign(const TGR32_CoreFilter& Source) {
+  if (&Source == this) return;
+  TChange Change(*this);
+  SetCaption(Source.Caption());
+  FDescription = Source.FDescription;
+  SetEnable(Source.Enable());
+  Change.Commit();
+}
+
+void TGR32_CoreFilter::Delete() {
+  if (FHistory) FHistory->RecordValue(this, Handler(), ValueName(DeleteValue), int64_t(0), int64_t(0));
+  FDeleted = true;
+  FEnable = false;
+  DoOnRebuild();
+}
+
+void TGR32_CoreFilter::DoPaint(TGR32_Bitmap&) {}
+
+void TGR32_CoreFilter::GetUsesFile(QStringList&) {}
+
+// ---------------------------------------------------------------- properties
+
+int TGR32_CoreFilter::Index() const { return FFilterCollection ? FFilterCollection->IndexOf(this) : -1; }
+
+int TGR32_CoreFilter::FiltersCount() const { return FFilterCollection ? FFilterCollection->Count() : -1; }
+
+void TGR32_CoreFilter::SetIndex(int Value) {
+  const int Current = Index();
+  if (Current < 0 || Value == Current) return;
+  Value = std::clamp(Value, 0, FiltersCount() - 1);
+  if (Value != Current) ChangeIndex(Value);
+}
+
+void TGR32_CoreFilter::SetCaption(const QString& Value) {
+  if (Value != FCaption) ChangeCaption(Value);
+}
+
+void TGR32_CoreFilter::SetEnable(bool Value) {
+  if (Value != FEnable) ChangeEnable(Value);
+}
+
+void TGR32_CoreFilter::ChangeIndex(int NewIndex) {
+  if (FHistory) FHistory->RecordValue(this, Handler(), ValueName(IndexValue), int64_t(NewIndex), int64_t(Index()));
+  FFilterCollection->Move(this, NewIndex);
+  DoOnRebuild();
+}
+
+void TGR32_CoreFilter::ChangeCaption(const QString& Value) { ChangeParameter(CaptionValue, FCaption, Value); }
+
+void TGR32_CoreFilter::ChangeEnable(bool Value) { ChangeParameter(EnableValue, FEnable, Value); }
+
+// ---------------------------------------------------------------- notification
+
+void TGR32_CoreFilter::Changing() {
+  if (FFilterCollection) FFilterCollection->Changing();
+}
+
+void TGR32_CoreFilter::Changed() {
+  if (FFilterCollection) FFilterCollection->Changed();
+}
+
+void TGR32_CoreFilter::DoOnRebuild() {
+  Changing();
+  if (FRebuildEnable && OnRebuild) OnRebuild(*this);
+  Changed();
+}
+
+// ---------------------------------------------------------------- persistence
+
+void TGR32_CoreFilter::LoadSonTags(const TSonTag& Parent) {
+  for (const TSonTag& Child : Parent) {
+    // A malformed value keeps the parameter as it is; the filter's other tags still count.
+    try {
+      if (Child.Name() == CaptionTag) {
+        SetCaption(Child.Value());
+      } else if (Child.Name() == EnableTag) {
+        SetEnable(Child.ValueInt64() != 0);
+      } else {
+        LoadSonTagsUnknown(Child);
+      }
+    } catch (const EConvertError&) {
+    }
+  }
+}
+
+void TGR32_CoreFilter::SaveSonTags(TSonTag& Parent) const {
+  Parent.Add(CaptionTag.toString(), FCaption);
+  Parent.AddBool(EnableTag.toString(), FEnable);
+  SaveSonTagsUnknown(Parent);
+}
+
+void TGR32_CoreFilter::LoadSonTagsUnknown(const TSonTag&) {}
+
+void TGR32_CoreFilter::SaveSonTagsUnknown(TSonTag&) const {}
+
+// ---------------------------------------------------------------- history
+
+void TGR32_CoreFilter::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
+  using enum TGR32_HistoryNoteMode;
+  const bool Created = Note.HasValue(ValueName(CreateValue));
+  const bool Deleted = Note.HasValue(ValueName(DeleteValue));
+  switch (Mode) {
+    case hnmUndo:
+      if (Created) FEnable = false;
+      if (Deleted) {
+        FDeleted = false;
+        FEnable = true;
+      }
+      break;
+    case hnmRedo:
+      if (Created) FEnable = true;
+      if (Deleted) {
+        FDeleted = true;
+        FEnable = false;
+      }
+      break;
+    case hnmApply:
+      // The deletion can no longer be undone: the filter goes for good.
+      if (Deleted && FFilterCollection) {
+        FFilterCollection->Free(this);
+        return;
+      }
+      break;
+    case hnmAbout:
+      // The creation can no longer be redone.
+      if (Created && FFilterCollection) {
+        FFilterCollection->Free(this);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  ReadParameter(Note, CaptionValue, FCaption);
+  ReadParameter(Note, EnableValue, FEnable);
+  int64_t NewIndex = -1;
+  ReadParameter(Note, IndexValue, NewIndex);
+  if (NewIndex >= 0 && FFilterCollection)
+    FFilterCollection->Move(this, int(std::min<int64_t>(NewIndex, FiltersCount() - 1)));
+  DoOnRebuild();
+}
+
+}  // namespace mozaro
