@@ -1,0 +1,21 @@
+#include "engine/LayerClasses.h"
+
+#include "engine/TGR32_ClassRegister.h"
+#include "engine/TGR32_ClipartLayer.h"
+#include "engine/TGR32_CoreLayer.h"
+#include "engine/TGR32_CropLayer.h"
+#include "engine/TGR32_LayerCollection.h"
+#include "engine/TGR32_ImageLayer.h"
+#include "engine/TGR32_PictureLayer.h"
+
+namespace mozaro {
+
+void RegisterLayerClasses() {
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_CoreLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_CropLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_ImageLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_ClipartLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_PictureLayer>();
+}
+
+}  // namespace mozaro

@@ -1,0 +1,919 @@
+#include "engine/TGR32_CoreProject.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include <QtGlobal>
+
+#include "components/QvoUtils.h"
+#include "engine/TGR32_CoreLayer.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_ToolLayer.h"
+#include "engine/THistoryDisableScope.h"
+#include "raster/EGR32_QvoException.h"
+#include "raster/Rounding.h"
+#include "storage/Archive.h"
+#include "storage/SonFile.h"
+#include "storage/TManagerFolder.h"
+#include "storage/TSonTag.h"
+#include "storage/TTempFolder.h"
+
+#if __has_include("engine/TGR32_PictureLayer.h")
+#include "engine/TGR32_PictureLayer.h"
+#define MOZARO_HAVE_PICTURE_LAYER 1
+#endif
+
+namespace mozaro {
+
+namespace {
+
+QString GDefaultProjectName = QStringLiteral("Новый проект");
+
+constexpr QStringView ActivePageTag = u"ActivePage";
+constexpr QStringView PagesTag = u"Pages";
+constexpr QStringView TransformSelectTag = u"TGR32_TransformSelect";
+constexpr QStringView TransformLayerTag = u"TGR32_TransformLayer";
+constexpr QStringView TransformGroupLayerTag = u"TGR32_TransformGroupLayer";
+constexpr QStringView TransformShapeTag = u"TGR32_TransformShape";
+constexpr QStringView HistoryTag = u"TGR32_History";
+constexpr QStringView SelectedLayerTag = u"SelectedLayer";
+constexpr QStringView DesignQualityTag = u"DesignQuality";
+constexpr QStringView DesignedResamplerTag = u"DesignedResampler";
+constexpr QStringView DesignedPixelAccessTag = u"DesignedPixelAccess";
+constexpr QStringView DesignedKernelTag = u"DesignedKernel";
+constexpr QStringView ReleaseResamplerTag = u"ReleaseResampler";
+constexpr QStringView ReleasePixelAccessTag = u"ReleasePixelAccess";
+constexpr QStringView ReleaseKernelTag = u"ReleaseKernel";
+constexpr QStringView LayerAlphaHitTag = u"LayerAlphaHit";
+constexpr QStringView LayerAlphaHitSizeTag = u"LayerAlphaHitSize";
+constexpr QStringView LayerPictureAutoCropTag = u"LayerPictureAutoCrop";
+
+QString ToQString(std::string_view S) { return QString::fromUtf8(S.data(), qsizetype(S.size())); }
+
+/// The registered resampler of that name (its name with static storage), or nothing.
+std::optional<TResamplerClass> FindResampler(QStringView Name) {
+  const std::string N = Name.toUtf8().toStdString();
+  for (const auto& Entry : ResamplerRegistry())
+    if (Entry.Name == N) return TResamplerClass{Entry.Name};
+  return std::nullopt;
+}
+
+std::optional<TKernelClass> FindKernel(QStringView Name) {
+  const std::string N = Name.toUtf8().toStdString();
+  for (const auto& Entry : KernelRegistry())
+    if (Entry.Name == N) return TKernelClass{Entry.Name};
+  return std::nullopt;
+}
+
+std::optional<TPixelAccessMode> ToPixelAccess(int32_t Value) {
+  if (Value < 0 || Value > int32_t(TPixelAccessMode::pamTransparentEdge)) return std::nullopt;
+  return static_cast<TPixelAccessMode>(Value);
+}
+
+bool SameClass(TResamplerClass A, TResamplerClass B) { return A.Name == B.Name; }
+bool SameClass(TKernelClass A, TKernelClass B) { return A.Name == B.Name; }
+
+/// The name when registered; else the current setting stays.
+TResamplerClass Registered(TResamplerClass Value, TResamplerClass Current) {
+  const auto Found = FindResampler(ToQString(Value.Name));
+  return Found ? *Found : Current;
+}
+TKernelClass Registered(TKernelClass Value, TKernelClass Current) {
+  const auto Found = FindKernel(ToQString(Value.Name));
+  return Found ? *Found : Current;
+}
+
+void AddTempFolder(const QString& Path) {
+  if (Path.isEmpty()) return;
+  QStringList& List = ManagerFolder().TempFolder();
+  if (!List.contains(Path)) List.append(Path);
+}
+
+void RemoveTempFolder(const QString& Path) {
+  if (!Path.isEmpty()) ManagerFolder().TempFolder().removeAll(Path);
+}
+
+}  // namespace
+
+QString TGR32_CoreProject::DefaultProjectName() { return GDefaultProjectName; }
+void TGR32_CoreProject::SetDefaultProjectName(const QString& Value) { GDefaultProjectName = Value; }
+
+// ---------------------------------------------------------------- construction
+
+TGR32_CoreProject::TGR32_CoreProject(TProjectHost* Host) : FHost(Host) {
+  FRenderedEnable = false;
+  FRefreshEvent = std::make_unique<TGR32_RebuildEvent>();
+  FHistory = std::make_unique<TGR32_History>();
+  FHistory->OnRebuild = [this](TGR32_History&) { HistoryRebuild(); };
+
+  FLayers = std::make_unique<TLayerCollection>(this);
+  // The tools are drawn over the active page with the page's zoom.
+  FLayers->OnGetViewportScale = [this]() {
+    if (!FActivePage) return FScale;
+    const TFloatPoint S = FActivePage->Scale();
+    return TFloatPoint{S.X * FScale.X, S.Y * FScale.Y};
+  };
+  FLayers->OnGetViewportShift = [this]() {
+    if (!FActivePage) return FShift;
+    const TFloatPoint S = FActivePage->Shift();
+    return TFloatPoint{S.X + FShift.X, S.Y + FShift.Y};
+  };
+  FLayers->OnChanging = [this](TLayerCollection&) { BeginUpdate(); };
+  FLayers->OnChange = [this](TLayerCollection&) { EndUpdate(true); };
+
+  FPages = std::make_unique<TGR32_PageCollection>(this);
+  FPages->OnChanging = [this](TGR32_CorePage*) { BeginUpdate(); };
+  FPages->OnChanged = [this](TGR32_CorePage*) { EndUpdate(true); };
+
+  // The interactive tools (creator, rubber band, transform frame, group frame, shape editor,
+  // grid, in painting order) are placeholders that take no input until the tools are built on
+  // TGR32_ToolLayer.
+  FTransformCreator = &FLayers->Add<TGR32_ToolLayer>();
+  FTransformSelect = &FLayers->Add<TGR32_ToolLayer>();
+  FTransformLayer = &FLayers->Add<TGR32_ToolLayer>();
+  FTransformGroupLayer = &FLayers->Add<TGR32_ToolLayer>();
+  FTransformShape = &FLayers->Add<TGR32_ToolLayer>();
+  FTransformGrid = &FLayers->Add<TGR32_ToolLayer>();
+
+  FBackground = std::make_unique<TGR32_Bitmap>(FHistory.get());
+  FBackground->OnRebuild = [this](TGR32_Bitmap&) {
+    BeginUpdate();
+    EndUpdate(true);
+  };
+  FUpdateCount = 0;
+  FRenderedEnable = true;
+  ClearTemp();
+}
+
+TGR32_CoreProject::~TGR32_CoreProject() {
+  Wait();
+  FRefreshEvent->SetEnable(false);
+  FRenderedEnable = false;
+  if (FHost) FHost->CancelDeferred();
+  {
+    THistoryDisableScope NoHistory(FHistory.get());
+    FHistory->Clear();
+    FActivePage = nullptr;
+    FPages->OnChanging = nullptr;
+    FPages->OnChanged = nullptr;
+    FPages->Clear();
+  }
+  FLayers->OnChanging = nullptr;
+  FLayers->OnChange = nullptr;
+  FLayers.reset();
+  FPages.reset();
+  FBackground.reset();
+  if (FTempFolder) RemoveTempFolder(FTempFolder->Path());
+  FTempFolder.reset();
+}
+
+int32_t TGR32_CoreProject::Width() const { return FHost ? std::max(FHost->ClientSize().X, 0) : 0; }
+int32_t TGR32_CoreProject::Height() const { return FHost ? std::max(FHost->ClientSize().Y, 0) : 0; }
+
+TPoint TGR32_CoreProject::ScreenSize() const { return FHost ? FHost->ScreenSize() : TPoint{1920, 1080}; }
+
+void TGR32_CoreProject::Loaded() { ClearTemp(); }
+
+void TGR32_CoreProject::ProcessEvents() {
+  if (FHost) FHost->ProcessEvents();
+}
+
+// ---------------------------------------------------------------- update and render
+
+void TGR32_CoreProject::BeginUpdate() {
+  if (!FRenderedEnable) return;
+  if (FUpdateCount == -1) FUpdateCount = 0;
+  ++FUpdateCount;
+}
+
+void TGR32_CoreProject::EndUpdate(bool SendMessages) {
+  if (!FRenderedEnable) return;
+  // Lowered twice, so that a counter of 2 already refreshes; only 3 or more defers.
+  if (FUpdateCount > 0) --FUpdateCount;
+  --FUpdateCount;
+  if (FUpdateCount >= 1) return;
+  FUpdateCount = 0;
+  try {
+    if (SendMessages) {
+      if (FHost && FHost->Showing()) FHost->Invalidate();
+    } else {
+      RenderBuffer();
+      if (FHost && FHost->Showing()) FHost->Flush();
+    }
+  } catch (const std::exception& E) {
+    qWarning("Project refresh failed: %s", E.what());
+  }
+}
+
+const TBitmap32& TGR32_CoreProject::Paint() {
+  if (RenderedProgress)
+    RenderedProgress(*this);
+  else
+    RenderBuffer();
+  return FBuffer;
+}
+
+void TGR32_CoreProject::RenderBuffer() {
+  if (!FRenderedEnable) return;
+  FRenderedEnable = false;
+  struct TRestore {
+    bool& Flag;
+    ~TRestore() { Flag = true; }
+  } Restore{FRenderedEnable};
+  if (FUpdateCount != 0) return;
+  FUpdateCount = RenderingCount;
+  try {
+    FRefreshEvent->DoRebuild();
+  } catch (const std::exception& E) {
+    qWarning("Refresh handler failed: %s", E.what());
+  }
+  try {
+    THistoryDisableScope NoHistory(FHistory.get());
+    if (FBuffer.Width() != Width() || FBuffer.Height() != Height()) FBuffer.SetSize(Width(), Height());
+    FBuffer.SetDrawMode(TDrawMode::dmBlend);
+    FBuffer.SetCombineMode(TCombineMode::cmMerge);
+    FBuffer.ApplyResampler(Resampler(), PixelAccess(), Kernel());
+    PaintProject(FBuffer);
+  } catch (const std::exception& E) {
+    // The previous picture stays; the counter goes back to idle so the next bracket renders.
+    qWarning("Project render failed: %s", E.what());
+    FUpdateCount = 0;
+    return;
+  }
+  FUpdateCount = -1;
+  ++FRenderedFrame;
+}
+
+void TGR32_CoreProject::PaintProject(TBitmap32& Buffer) {
+  Buffer.ResetClipRect();
+  PaintBackground(Buffer);
+  PaintPage(Buffer, -1);
+  Buffer.ResetClipRect();
+  FLayers->Paint(Buffer);
+}
+
+void TGR32_CoreProject::PaintBackground(TBitmap32& Buffer) {
+  if (FBackground->Empty())
+    Buffer.Clear(FHost ? FHost->Color() : 0xFFF0F0F0u);
+  else
+    FBackground->DrawTo(Buffer, Buffer.BoundsRect());
+}
+
+void TGR32_CoreProject::PaintPage(TBitmap32& Buffer, int Index) {
+  TGR32_CorePage* Page = nullptr;
+  if (Index == -1) {
+    if (!FActivePage) {
+      FScale = TFloatPoint{1, 1};
+      FShift = TFloatPoint{0, 0};
+      return;
+    }
+    Page = FActivePage;
+  } else {
+    Page = FPages->Items(Index);
+  }
+  if (!Page) return;
+  const TRect R = Page->CachedRect();
+  if (!R.IsEmpty()) Buffer.FrameRectS(TRect{R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1}, FFrameColor);
+  Buffer.ResetClipRect();
+  Page->PaintContent(Buffer, R);
+}
+
+// ---------------------------------------------------------------- page placement
+
+TPoint TGR32_CoreProject::GetPageSize(int Index) {
+  TGR32_CorePage* Page = Index == -1 ? FActivePage : FPages->Items(Index);
+  if (!Page) return TPoint{0, 0};
+  const TPoint Size = Page->GetSize();
+  return TPoint{Round(double(Size.X) * Page->Scale().X * FScale.X), Round(double(Size.Y) * Page->Scale().Y * FScale.Y)};
+}
+
+TRect TGR32_CoreProject::GetPageRect(int Index) {
+  TGR32_CorePage* Page = Index == -1 ? FActivePage : FPages->Items(Index);
+  if (!Page) return TRect{};
+  const TPoint Size = GetPageSize(Index);
+  const int32_t Left = Round(double(Page->Shift().X) + FShift.X);
+  const int32_t Top = Round(double(Page->Shift().Y) + FShift.Y);
+  return TRect{Left, Top, Left + Size.X, Top + Size.Y};
+}
+
+void TGR32_CoreProject::AdjustPageSize(int Index) {
+  if (Index == -1) {
+    if (!FActivePage) {
+      FScale = TFloatPoint{1, 1};
+      FShift = TFloatPoint{0, 0};
+      return;
+    }
+    Index = FActivePage->Index();
+  }
+  FScale = TFloatPoint{1, 1};
+  FShift = TFloatPoint{float(PageMargin), float(PageMargin)};
+  TGR32_CorePage* Page = FPages->Items(Index);
+  if (!Page) return;
+  const int32_t AvailW = Width() - 2 * PageMargin;
+  const int32_t AvailH = Height() - 2 * PageMargin;
+  const TPoint Size = Page->GetSize();
+  float RX = 1, RY = 1;
+  if (AvailW > 0 && AvailH > 0 && Size.X > 0 && Size.Y > 0) {
+    RX = float(AvailW) / float(Size.X);
+    RY = float(AvailH) / float(Size.Y);
+  }
+  const float S = std::min(RX, RY);
+  FScale = TFloatPoint{S, S};
+  FShift.X = float(PageMargin + AvailW / 2 - Round(double(Size.X) * S) / 2);
+  FShift.Y = float(PageMargin + AvailH / 2 - Round(double(Size.Y) * S) / 2);
+  Page->SetCachedRect(GetPageRect(Index));
+}
+
+void TGR32_CoreProject::Resize() {
+  if (OnResize) OnResize(*this);
+  TProjectUpdateScope Update(*this);
+  AdjustPageSize(-1);
+  FRebuildPending = true;
+  if (FHost) {
+    FHost->CancelDeferred();
+    FHost->ScheduleDeferred(RebuildDelay, [this]() { DeferredRebuild(); });
+  }
+}
+
+void TGR32_CoreProject::DeferredRebuild() {
+  if (FHost) FHost->CancelDeferred();
+  if (FActivePage) {
+    TProjectUpdateScope Update(*this);
+    FActivePage->Rebuild(KeyRebuildEvent);
+    FActivePage->RebuildLayers(true);
+  }
+  FRebuildPending = false;
+}
+
+void TGR32_CoreProject::Wait() {
+  // Nothing may stay pending: a scheduled rebuild runs now instead of later.
+  if (FRebuildPending) DeferredRebuild();
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+void TGR32_CoreProject::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseDown) OnMouseDown(*this, Button, Shift, X, Y);
+  // Double clicks are left to the host's own handling.
+  if (Shift.Contains(TShiftStateItem::ssDouble)) return;
+  TProjectUpdateScope Update(*this);
+  if (Button == TMouseButton::mbLeft && FHost) FHost->SetMouseCapture(true);
+  TCustomLayer* ToolLayer = FLayers->MouseEvents() ? FLayers->MouseDown(Button, Shift, X, Y) : nullptr;
+  DoToolMouseDown(Button, Shift, ToolLayer, X, Y);
+  if (FTransformCreator->IsWork()) return;
+  TCustomLayer* PageLayer = nullptr;
+  if (FActivePage && FActivePage->Layers().MouseEvents()) {
+    FActivePage->Layers().SetMouseListener(nullptr);
+    PageLayer = FActivePage->Layers().MouseDown(Button, Shift, X, Y);
+  }
+  if (PageLayer || !ToolLayer) DoPageMouseDown(Button, Shift, PageLayer, X, Y);
+}
+
+void TGR32_CoreProject::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (FHost) FHost->SetHint(QString());
+  if (OnMouseMove) OnMouseMove(*this, Shift, X, Y);
+  if (FTransformCreator->IsWork()) {
+    FTransformCreator->MouseMove(Shift, X, Y);
+    return;
+  }
+  if (FTransformSelect->IsWork()) {
+    FTransformSelect->MouseMove(Shift, X, Y);
+    return;
+  }
+  TCustomLayer* ToolLayer = FLayers->MouseEvents() ? FLayers->MouseMove(Shift, X, Y) : nullptr;
+  DoToolMouseMove(Shift, X, Y, ToolLayer);
+  if (ToolLayer) return;
+  TCustomLayer* PageLayer = nullptr;
+  if (FActivePage && FActivePage->Layers().MouseEvents()) {
+    FActivePage->Layers().SetMouseListener(nullptr);
+    PageLayer = FActivePage->Layers().MouseMove(Shift, X, Y);
+  }
+  DoPageMouseMove(Shift, X, Y, PageLayer);
+}
+
+void TGR32_CoreProject::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseUp) OnMouseUp(*this, Button, Shift, X, Y);
+  TProjectUpdateScope Update(*this);
+  // The host's capture ends with the release of the left button, whoever takes it.
+  if (Button == TMouseButton::mbLeft && FHost) FHost->SetMouseCapture(false);
+  if (FTransformCreator->IsWork()) {
+    FTransformCreator->MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  if (FTransformSelect->IsWork()) {
+    FTransformSelect->MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  TCustomLayer* ToolLayer = FLayers->MouseEvents() ? FLayers->MouseUp(Button, Shift, X, Y) : nullptr;
+  if (ToolLayer) return;
+  DoToolMouseUp(Button, Shift, nullptr, X, Y);
+  TCustomLayer* PageLayer = nullptr;
+  if (FActivePage && FActivePage->Layers().MouseEvents()) {
+    FActivePage->Layers().SetMouseListener(nullptr);
+    PageLayer = FActivePage->Layers().MouseUp(Button, Shift, X, Y);
+  }
+  DoPageMouseUp(Button, Shift, PageLayer, X, Y);
+}
+
+void TGR32_CoreProject::MouseLeave() {
+  if (FHost) FHost->SetCursor(crDefault);
+}
+
+void TGR32_CoreProject::KeyDown(int32_t Key, TShiftState Shift) {
+  if (Shift.Contains(TShiftStateItem::ssCtrl)) FTransformLayer->SwapDragMode(true);
+  if (OnKeyDown) OnKeyDown(*this, Key, Shift);
+}
+
+void TGR32_CoreProject::KeyUp(int32_t Key, TShiftState Shift) {
+  if (!Shift.Contains(TShiftStateItem::ssCtrl)) FTransformLayer->SwapDragMode(false);
+  if (OnKeyUp) OnKeyUp(*this, Key, Shift);
+}
+
+void TGR32_CoreProject::DoToolMouseDown(TMouseButton Button, TShiftState, TCustomLayer* Layer, int32_t, int32_t) {
+  if (Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight)
+    FActiveLayer = dynamic_cast<TGR32_CoreLayer*>(Layer);
+}
+
+void TGR32_CoreProject::DoToolMouseMove(TShiftState, int32_t, int32_t, TCustomLayer*) {}
+void TGR32_CoreProject::DoToolMouseUp(TMouseButton, TShiftState, TCustomLayer*, int32_t, int32_t) {}
+
+void TGR32_CoreProject::DoPageMouseDown(TMouseButton Button, TShiftState Shift, TCustomLayer* Layer, int32_t X,
+                                        int32_t Y) {
+  if (!FSelectedLayer || (Button != TMouseButton::mbLeft && Button != TMouseButton::mbRight)) return;
+  const bool WithShift = Shift.Contains(TShiftStateItem::ssShift);
+  if (auto* Content = dynamic_cast<TGR32_CoreLayer*>(Layer)) {
+    if (WithShift)
+      SelectLayer(Content, true);
+    else if (!(Button == TMouseButton::mbRight && IsSelectLayer(Content)))
+      // A right click on a member of the selection keeps it for the context menu.
+      SelectLayer(Content, false);
+  } else if (!Layer) {
+    if (!WithShift) ClearSelect();
+    FTransformSelect->MouseDown(Button, Shift, X, Y);
+  }
+}
+
+void TGR32_CoreProject::DoPageMouseMove(TShiftState Shift, int32_t X, int32_t Y, TCustomLayer*) {
+  if (FSelectedLayer && FTransformSelect->IsWork()) FTransformSelect->MouseMove(Shift, X, Y);
+}
+
+void TGR32_CoreProject::DoPageMouseUp(TMouseButton Button, TShiftState Shift, TCustomLayer*, int32_t X, int32_t Y) {
+  if (FSelectedLayer && FTransformSelect->IsWork()) FTransformSelect->MouseUp(Button, Shift, X, Y);
+}
+
+// ---------------------------------------------------------------- selection
+
+bool TGR32_CoreProject::IsSelectLayer(const TGR32_CoreLayer* Layer) const {
+  if (!Layer) return false;
+  return (FActivePage && FActivePage->ActiveLayer() == Layer) || FTransformGroupLayer->FindLayer(Layer);
+}
+
+void TGR32_CoreProject::SelectLayer(TGR32_CoreLayer* Layer, bool Multiply) {
+  if (!Layer || !FActivePage) return;
+  TGR32_ToolLayer& Group = *FTransformGroupLayer;
+  TProjectUpdateScope Update(*this);
+  if (Multiply) {
+    if (TGR32_CoreLayer* Active = FActivePage->ActiveLayer()) Group.AddLayer(Active);
+    if (Group.FindLayer(Layer))
+      Group.RemoveLayer(Layer);
+    else
+      Group.AddLayer(Layer);
+    if (Group.LayerCount() == 1) {
+      TGR32_CoreLayer* One = Group.Layers(0);
+      Group.ClearLayers();
+      FActivePage->SetActiveLayer(One);
+    } else {
+      // The group frame takes over (or nothing stays selected).
+      FActivePage->SetActiveLayer(nullptr);
+    }
+    return;
+  }
+  if (Group.IsWork()) return;
+  if (Group.FindLayer(Layer)) Group.ClearLayers();
+  FActivePage->SetActiveLayer(Layer);
+}
+
+void TGR32_CoreProject::UnSelectLayer(TGR32_CoreLayer* Layer) {
+  TGR32_ToolLayer& Group = *FTransformGroupLayer;
+  TProjectUpdateScope Update(*this);
+  Group.RemoveLayer(Layer);
+  if (!FActivePage) return;
+  if (Group.LayerCount() == 1) {
+    TGR32_CoreLayer* One = Group.Layers(0);
+    Group.ClearLayers();
+    FActivePage->SetActiveLayer(One);
+  } else {
+    FActivePage->SetActiveLayer(nullptr);
+  }
+}
+
+void TGR32_CoreProject::ClearSelect() {
+  TProjectUpdateScope Update(*this);
+  FTransformGroupLayer->ClearLayers();
+  if (FActivePage) FActivePage->SetActiveLayer(nullptr);
+}
+
+// ---------------------------------------------------------------- active page
+
+void TGR32_CoreProject::SetActivePage(TGR32_CorePage* Value) {
+  if (Value == FActivePage) return;
+  TProjectUpdateScope Update(*this);
+  ChangeActivePage(Value);
+}
+
+void TGR32_CoreProject::ChangeActivePage(TGR32_CorePage* Page) {
+  if (FActivePage) {
+    FTransformGroupLayer->ClearLayers();
+    FActivePage->SetActiveLayer(nullptr);
+  }
+  FActivePage = Page;
+  FRefreshEvent->Rebuild(KeyActivePage.toString());
+  AdjustPageSize(-1);
+}
+
+// ---------------------------------------------------------------- change tracking
+
+void TGR32_CoreProject::HistoryRebuild() {
+  BeginUpdate();
+  FSaved = false;
+  FModifed = true;
+  EndUpdate(true);
+}
+
+// ---------------------------------------------------------------- settings
+
+template <typename T>
+void TGR32_CoreProject::ChangeSetting(T& Field, T Value) {
+  if (Field == Value) return;
+  TProjectUpdateScope Update(*this);
+  Field = Value;
+}
+
+void TGR32_CoreProject::SetDesigned(bool Value) {
+  if (Value == FDesigned) return;
+  TProjectUpdateScope Update(*this);
+  FDesigned = Value;
+  // Page backgrounds are sized by the mode.
+  for (const auto& Page : *FPages) Page->MarkRebuild();
+}
+
+void TGR32_CoreProject::SetDesignQuality(int32_t Value) { ChangeSetting(FDesignQuality, Value); }
+void TGR32_CoreProject::SetFrameColor(TColor32 Value) { ChangeSetting(FFrameColor, Value); }
+
+void TGR32_CoreProject::SetResampler(TResamplerClass Value) {
+  TProjectUpdateScope Update(*this);
+  TResamplerClass& Field = FDesigned ? FDesignedResampler : FReleaseResampler;
+  Field = Registered(Value, Field);
+}
+
+void TGR32_CoreProject::SetPixelAccess(TPixelAccessMode Value) {
+  TProjectUpdateScope Update(*this);
+  (FDesigned ? FDesignedPixelAccess : FReleasePixelAccess) = Value;
+}
+
+void TGR32_CoreProject::SetKernel(TKernelClass Value) {
+  TProjectUpdateScope Update(*this);
+  TKernelClass& Field = FDesigned ? FDesignedKernel : FReleaseKernel;
+  Field = Registered(Value, Field);
+}
+
+void TGR32_CoreProject::SetDesignedResampler(TResamplerClass Value) {
+  const TResamplerClass New = Registered(Value, FDesignedResampler);
+  if (SameClass(New, FDesignedResampler)) return;
+  TProjectUpdateScope Update(*this);
+  FDesignedResampler = New;
+}
+
+void TGR32_CoreProject::SetDesignedResamplerPixelAccess(TPixelAccessMode Value) {
+  ChangeSetting(FDesignedPixelAccess, Value);
+}
+
+void TGR32_CoreProject::SetDesignedResamplerKernel(TKernelClass Value) {
+  const TKernelClass New = Registered(Value, FDesignedKernel);
+  if (SameClass(New, FDesignedKernel)) return;
+  TProjectUpdateScope Update(*this);
+  FDesignedKernel = New;
+}
+
+void TGR32_CoreProject::SetReleaseResampler(TResamplerClass Value) {
+  const TResamplerClass New = Registered(Value, FReleaseResampler);
+  if (SameClass(New, FReleaseResampler)) return;
+  TProjectUpdateScope Update(*this);
+  FReleaseResampler = New;
+}
+
+void TGR32_CoreProject::SetReleaseResamplerPixelAccess(TPixelAccessMode Value) {
+  ChangeSetting(FReleasePixelAccess, Value);
+}
+
+void TGR32_CoreProject::SetReleaseResamplerKernel(TKernelClass Value) {
+  const TKernelClass New = Registered(Value, FReleaseKernel);
+  if (SameClass(New, FReleaseKernel)) return;
+  TProjectUpdateScope Update(*this);
+  FReleaseKernel = New;
+}
+
+void TGR32_CoreProject::ApplyResampler(TGR32_Bitmap& Bitmap) const {
+  Bitmap.ApplyResampler(Resampler(), PixelAccess(), Kernel());
+}
+
+template <typename F>
+void TGR32_CoreProject::ForEachLayer(F&& Function) {
+  for (const auto& Page : *FPages)
+    for (TCustomLayer* Layer : Page->Layers())
+      if (auto* Content = dynamic_cast<TGR32_CoreLayer*>(Layer)) Function(*Content);
+}
+
+void TGR32_CoreProject::SetLayerAlphaHit(bool Value) {
+  if (Value == FLayerAlphaHit) return;
+  FLayerAlphaHit = Value;
+  ForEachLayer([Value](TGR32_CoreLayer& Layer) { Layer.SetAlphaHit(Value); });
+}
+
+void TGR32_CoreProject::SetLayerAlphaHitSize(int32_t Value) {
+  if (Value == FLayerAlphaHitSize) return;
+  FLayerAlphaHitSize = Value;
+  ForEachLayer([Value](TGR32_CoreLayer& Layer) { Layer.SetAlphaHitSize(Value); });
+}
+
+void TGR32_CoreProject::SetLayerPictureAutoCrop(bool Value) {
+  if (Value == FLayerPictureAutoCrop) return;
+  FLayerPictureAutoCrop = Value;
+#ifdef MOZARO_HAVE_PICTURE_LAYER
+  ForEachLayer([Value](TGR32_CoreLayer& Layer) {
+    if (auto* Picture = dynamic_cast<TGR32_PictureLayer*>(&Layer)) Picture->SetAutoCrop(Value);
+  });
+#endif
+}
+
+// ---------------------------------------------------------------- temporary folder
+
+QString TGR32_CoreProject::TempFolder() const { return FTempFolder ? FTempFolder->Path() : QString(); }
+
+void TGR32_CoreProject::ClearTemp() {
+  if (FCompanyName.isEmpty() || FProgramName.isEmpty()) return;
+  // Each view gets a fresh private folder of its own (0700, unpredictable name), so that two
+  // views never empty each other's files and nothing planted at a known path is followed.
+  if (FTempFolder) RemoveTempFolder(FTempFolder->Path());
+  FTempFolder.reset();
+  auto Folder = std::make_unique<TTempFolder>();
+  if (!Folder->IsValid()) throw EGR32_QvoException("Не могу создать временную папку");
+  FTempFolder = std::move(Folder);
+  AddTempFolder(FTempFolder->Path());
+}
+
+// ---------------------------------------------------------------- document
+
+void TGR32_CoreProject::Clear(bool Temp) {
+  TProjectUpdateScope Update(*this);
+  THistoryDisableScope NoHistory(FHistory.get());
+  FSaveCount = 0;
+  FPath.clear();
+  FHistory->Clear();
+  SetActivePage(nullptr);
+  FTransformGroupLayer->ClearLayers();
+  FTransformLayer->SetLayer(nullptr);
+  FTransformShape->SetLayer(nullptr);
+  FActiveLayer = nullptr;
+  FPages->Clear();
+  if (Temp) ClearTemp();
+}
+
+bool TGR32_CoreProject::Load(const QString& Name, bool NewPath) {
+  FLastError.clear();
+  THistoryDisableScope NoHistory(FHistory.get());
+  bool Result = false;
+  // Everything that can refuse the file happens before the current document is touched: the
+  // archive is checked and unpacked into a new private folder and "Project.son" is parsed into
+  // a tree of its own.
+  auto Folder = std::make_unique<TTempFolder>();
+  TSonTag Root;
+  if (!Folder->IsValid()) {
+    FLastError = QStringLiteral("cannot create a temporary folder");
+  } else if (const TArchiveResult Extracted = ExtractArchive(Name, Folder->Path()); !Extracted.Ok()) {
+    FLastError = Extracted.Reason;
+  } else if (QString Error;
+             !LoadSonFile(Folder->Path() + ProjectSonName.toString(), ToQString(ClassName()), Root, &Error)) {
+    FLastError = Error.isEmpty() ? QStringLiteral("Project.son is unreadable") : Error;
+  } else {
+    TProjectUpdateScope Update(*this);
+    Clear(false);
+    if (FTempFolder) RemoveTempFolder(FTempFolder->Path());
+    FTempFolder = std::move(Folder);
+    AddTempFolder(FTempFolder->Path());
+    try {
+      LoadSonTags(Root);
+      Result = true;
+    } catch (const std::exception& E) {
+      // A malformed value ends the load with what was read so far.
+      FLastError = QString::fromUtf8(E.what());
+    }
+    FPath = Result ? (NewPath ? Name : DefaultProjectName()) : QString();
+    FSaved = true;
+    FModifed = false;
+  }
+  FRefreshEvent->Rebuild(KeyLoad.toString());
+  ProcessEvents();
+  return Result;
+}
+
+bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
+  FLastError.clear();
+  THistoryDisableScope NoHistory(FHistory.get());
+  // A view without a folder of its own writes its tree into a transient one.
+  std::unique_ptr<TTempFolder> Transient;
+  QString Folder = TempFolder();
+  if (Folder.isEmpty()) {
+    Transient = std::make_unique<TTempFolder>();
+    Folder = Transient->Path();
+  }
+  bool Result = false;
+  if (Folder.isEmpty()) {
+    FLastError = QStringLiteral("cannot create a temporary folder");
+  } else {
+    QStringList Uses;
+    GetUsesFile(Uses);
+    const QString SonPath = Folder + ProjectSonName.toString();
+    if (!Uses.isEmpty()) Uses[0] = SonPath;
+    if (!SaveSon(SonPath)) {
+      FLastError = QStringLiteral("cannot write Project.son");
+    } else {
+      std::vector<TArchiveEntry> Entries;
+      QStringList Names;
+      for (qsizetype I = 0; I + 1 < Uses.size(); I += 2) {
+        const QString& Path = Uses[I];
+        const QString& Stored = Uses[I + 1];
+        // Names that are not flat archive names refer to the data folders: never packed.
+        if (Path.isEmpty() || !IsValidArchiveName(Stored) || Names.contains(Stored, Qt::CaseInsensitive)) continue;
+        Names.append(Stored);
+        Entries.push_back(TArchiveEntry{Path, Stored});
+      }
+      const TArchiveResult Written = WriteArchive(Name, Entries, Folder);
+      Result = Written.Ok();
+      if (!Result) FLastError = Written.Reason;
+    }
+  }
+  if (Result) {
+    ++FSaveCount;
+    FPath = NewPath ? Name : DefaultProjectName();
+    FSaved = true;
+    FModifed = false;
+  }
+  FRefreshEvent->Rebuild(KeySave.toString());
+  ProcessEvents();
+  return Result;
+}
+
+bool TGR32_CoreProject::LoadSon(const QString& Name) {
+  TSonTag Root;
+  if (!LoadSonFile(Name, ToQString(ClassName()), Root)) return false;
+  THistoryDisableScope NoHistory(FHistory.get());
+  try {
+    LoadSonTags(Root);
+  } catch (const std::exception& E) {
+    FLastError = QString::fromUtf8(E.what());
+    return false;
+  }
+  return true;
+}
+
+bool TGR32_CoreProject::SaveSon(const QString& Name) {
+  TSonTag Root(ToQString(ClassName()));
+  SaveSonTags(Root);
+  return SaveSonFile(Name, Root);
+}
+
+void TGR32_CoreProject::LoadSonTags(const TSonTag& Parent) {
+  ProcessEvents();
+  QString Active;
+  for (const TSonTag& Tag : Parent) {
+    if (Tag.Name() == ActivePageTag)
+      Active = Tag.Value();
+    else if (Tag.Name() == PagesTag)
+      FPages->LoadSonTags(Tag);
+    else
+      LoadSonTagsUnknown(Tag);
+  }
+  TProjectUpdateScope Update(*this);
+  for (const auto& Page : *FPages)
+    if (!Page->Deleted() && Page->Caption() == Active) {
+      SetActivePage(Page.get());
+      break;
+    }
+}
+
+void TGR32_CoreProject::SaveSonTags(TSonTag& Parent) {
+  Parent.Add(ActivePageTag.toString(), FActivePage ? FActivePage->Caption() : QString());
+  FPages->SaveSonTags(Parent.CreateTag(PagesTag.toString()));
+  SaveSonTagsUnknown(Parent);
+}
+
+void TGR32_CoreProject::LoadSonTagsUnknown(const TSonTag&) {}
+void TGR32_CoreProject::SaveSonTagsUnknown(TSonTag&) {}
+
+bool TGR32_CoreProject::LoadEnvSon(const QString& Name) {
+  TSonTag Root;
+  TSonLimits Limits;
+  Limits.MaxBytes = SonMaxSettingsBytes;
+  if (!LoadSonFile(Name, ToQString(ClassName()), Root, nullptr, Limits)) return false;
+  try {
+    LoadEnvSonTags(Root);
+  } catch (const std::exception& E) {
+    FLastError = QString::fromUtf8(E.what());
+    return false;
+  }
+  return true;
+}
+
+bool TGR32_CoreProject::SaveEnvSon(const QString& Name) {
+  TSonTag Root(ToQString(ClassName()));
+  SaveEnvSonTags(Root);
+  return SaveSonFile(Name, Root);
+}
+
+void TGR32_CoreProject::LoadEnvSonTags(const TSonTag& Parent) {
+  for (const TSonTag& Tag : Parent) {
+    const QString& N = Tag.Name();
+    if (N == TransformSelectTag)
+      FTransformSelect->LoadSonTags(Tag);
+    else if (N == TransformLayerTag)
+      FTransformLayer->LoadSonTags(Tag);
+    else if (N == TransformGroupLayerTag)
+      FTransformGroupLayer->LoadSonTags(Tag);
+    else if (N == TransformShapeTag)
+      FTransformShape->LoadSonTags(Tag);
+    else if (N == HistoryTag)
+      FHistory->LoadSonTags(Tag);
+    else if (N == SelectedLayerTag)
+      FSelectedLayer = Tag.ValueBool();
+    else if (N == DesignQualityTag)
+      SetDesignQuality(Tag.ValueInt());
+    else if (N == DesignedResamplerTag) {
+      if (const auto R = FindResampler(Tag.Value())) FDesignedResampler = *R;
+    } else if (N == DesignedPixelAccessTag) {
+      if (const auto M = ToPixelAccess(Tag.ValueInt())) FDesignedPixelAccess = *M;
+    } else if (N == DesignedKernelTag) {
+      if (const auto K = FindKernel(Tag.Value())) FDesignedKernel = *K;
+    } else if (N == ReleaseResamplerTag) {
+      if (const auto R = FindResampler(Tag.Value())) FReleaseResampler = *R;
+    } else if (N == ReleasePixelAccessTag) {
+      if (const auto M = ToPixelAccess(Tag.ValueInt())) FReleasePixelAccess = *M;
+    } else if (N == ReleaseKernelTag) {
+      if (const auto K = FindKernel(Tag.Value())) FReleaseKernel = *K;
+    } else if (N == LayerAlphaHitTag)
+      FLayerAlphaHit = Tag.ValueBool();
+    else if (N == LayerAlphaHitSizeTag)
+      FLayerAlphaHitSize = Tag.ValueInt();
+    else if (N == LayerPictureAutoCropTag)
+      FLayerPictureAutoCrop = Tag.ValueBool();
+    else
+      LoadEnvSonTagsUnknown(Tag);
+  }
+}
+
+void TGR32_CoreProject::SaveEnvSonTags(TSonTag& Parent) {
+  FTransformSelect->SaveSonTags(Parent.CreateTag(TransformSelectTag.toString()));
+  FTransformLayer->SaveSonTags(Parent.CreateTag(TransformLayerTag.toString()));
+  FTransformGroupLayer->SaveSonTags(Parent.CreateTag(TransformGroupLayerTag.toString()));
+  FTransformShape->SaveSonTags(Parent.CreateTag(TransformShapeTag.toString()));
+  FHistory->SaveSonTags(Parent.CreateTag(HistoryTag.toString()));
+  Parent.AddBool(SelectedLayerTag.toString(), FSelectedLayer);
+  Parent.AddInt(DesignQualityTag.toString(), FDesignQuality);
+  Parent.Add(DesignedResamplerTag.toString(), ToQString(FDesignedResampler.Name));
+  Parent.AddOrdinal(DesignedPixelAccessTag.toString(), FDesignedPixelAccess);
+  Parent.Add(DesignedKernelTag.toString(), ToQString(FDesignedKernel.Name));
+  Parent.Add(ReleaseResamplerTag.toString(), ToQString(FReleaseResampler.Name));
+  Parent.AddOrdinal(ReleasePixelAccessTag.toString(), FReleasePixelAccess);
+  Parent.Add(ReleaseKernelTag.toString(), ToQString(FReleaseKernel.Name));
+  Parent.AddBool(LayerAlphaHitTag.toString(), FLayerAlphaHit);
+  Parent.AddInt(LayerAlphaHitSizeTag.toString(), FLayerAlphaHitSize);
+  Parent.AddBool(LayerPictureAutoCropTag.toString(), FLayerPictureAutoCrop);
+  SaveEnvSonTagsUnknown(Parent);
+}
+
+void TGR32_CoreProject::LoadEnvSonTagsUnknown(const TSonTag&) {}
+void TGR32_CoreProject::SaveEnvSonTagsUnknown(TSonTag&) {}
+
+void TGR32_CoreProject::GetUsesFile(QStringList& List) {
+  List.append(TempFolder() + ProjectSonName.toString());
+  List.append(ProjectSonName.toString());
+  FPages->GetUsesFile(List);
+}
+
+void TGR32_CoreProject::Assign(const TGR32_CoreProject& Source) {
+  if (&Source == this) return;
+  TProjectUpdateScope Update(*this);
+  THistoryChangeScope Change(*FHistory);
+  Clear(true);
+  FPages->Assign(*Source.FPages);
+  if (Source.FActivePage)
+    for (const auto& Page : *FPages)
+      if (Page->Caption() == Source.FActivePage->Caption()) {
+        SetActivePage(Page.get());
+        break;
+      }
+  Change.Commit();
+}
+
+}  // namespace mozaro

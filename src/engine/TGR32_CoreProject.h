@@ -1,0 +1,342 @@
+// The collage document and its headless view: pages, history, tools, rendering, input, files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <QString>
+#include <QStringList>
+
+#include "components/TGR32_Bitmap.h"
+#include "engine/TGR32_PageCollection.h"
+#include "engine/TGR32_RebuildEvent.h"
+#include "engine/TProjectHost.h"
+#include "engine/history/TGR32_History.h"
+#include "raster/Geometry.h"
+#include "raster/TBitmap32.h"
+#include "raster/TInput.h"
+#include "raster/TLayerCollection.h"
+#include "raster/TResampler.h"
+
+namespace mozaro {
+
+class TCustomLayer;
+class TGR32_CoreLayer;
+class TGR32_CorePage;
+class TGR32_ToolLayer;
+class TSonTag;
+class TTempFolder;
+
+/// The collage document and its view in one object. It owns the pages, the one undo history, its
+/// own layer list with the six interactive tools (painted above the page), a private temporary
+/// folder for unpacked project files, and the rendering settings. It shows the active page fitted
+/// into the host's client area and renders into its own back buffer; the host (TProjectHost) gives
+/// it a size, repaints on request, runs its deferred rebuild and feeds it mouse and key input.
+///
+/// Every change is bracketed by BeginUpdate / EndUpdate; closing the outermost bracket refreshes
+/// the view, and the next render first delivers the collected rebuild keys to OnRefresh.
+class TGR32_CoreProject : public TLayerCollectionOwner {
+ public:
+  static constexpr std::string_view StaticClassName = "TGR32_CoreProject";
+  /// Margin around the page in the control, in pixels.
+  static constexpr int32_t PageMargin = 20;
+  /// Delay of the full rebuild after a resize.
+  static constexpr int RebuildDelay = 200;
+  /// Update counter while a render runs.
+  static constexpr int32_t RenderingCount = 10;
+
+  static constexpr QStringView KeyActivePage = u"Project.ActivePage";
+  static constexpr QStringView KeyLoad = u"Project.Load";
+  static constexpr QStringView KeySave = u"Project.Save";
+  static constexpr QStringView KeyRebuildEvent = u"Project.RebuildEvent";
+  static constexpr QStringView ProjectSonName = u"Project.son";
+
+  /// Name of a project not tied to a file ("Новый проект" until a language file replaces it).
+  static QString DefaultProjectName();
+  static void SetDefaultProjectName(const QString& Value);
+
+  /// Host is not owned and may be null (no repaints, a 0 × 0 control, deferred rebuilds run at once).
+  explicit TGR32_CoreProject(TProjectHost* Host = nullptr);
+  virtual ~TGR32_CoreProject();
+  TGR32_CoreProject(const TGR32_CoreProject&) = delete;
+  TGR32_CoreProject& operator=(const TGR32_CoreProject&) = delete;
+
+  virtual std::string_view ClassName() const { return StaticClassName; }
+
+  // ---------------------------------------------------------------- host
+
+  TProjectHost* Host() const { return FHost; }
+  void SetHost(TProjectHost* Value) { FHost = Value; }
+  /// Client size of the control (0 without a host).
+  int32_t Width() const;
+  int32_t Height() const;
+  /// Screen size for design-mode page sizes (1920 × 1080 without a host).
+  TPoint ScreenSize() const;
+  /// Runs ClearTemp with CompanyName and ProgramName, once the host has set them.
+  void Loaded();
+
+  // ---------------------------------------------------------------- parts
+
+  TGR32_RebuildEvent& RefreshEvent() { return *FRefreshEvent; }
+  TGR32_History& History() { return *FHistory; }
+  TGR32_PageCollection& Pages() { return *FPages; }
+  /// The project's own layer list (the tools), painted above the page.
+  TLayerCollection& Layers() { return *FLayers; }
+  TGR32_Bitmap& Background() { return *FBackground; }
+
+  TGR32_ToolLayer& TransformCreator() { return *FTransformCreator; }
+  TGR32_ToolLayer& TransformSelect() { return *FTransformSelect; }
+  TGR32_ToolLayer& TransformLayer() { return *FTransformLayer; }
+  TGR32_ToolLayer& TransformGroupLayer() { return *FTransformGroupLayer; }
+  TGR32_ToolLayer& TransformShape() { return *FTransformShape; }
+  TGR32_ToolLayer& TransformGrid() { return *FTransformGrid; }
+
+  // ---------------------------------------------------------------- view
+
+  TFloatPoint Scale() const { return FScale; }
+  TFloatPoint Shift() const { return FShift; }
+  void SetShift(TFloatPoint Value) { FShift = Value; }
+
+  TGR32_CorePage* ActivePage() const { return FActivePage; }
+  void SetActivePage(TGR32_CorePage* Value);
+
+  /// Place of the page at Index (-1: active page) on the control; empty without a page.
+  virtual TRect GetPageRect(int Index);
+  virtual TPoint GetPageSize(int Index);
+  /// Fits the page at Index (-1: the active page) into the control with a 20-pixel margin,
+  /// enlarging as well as shrinking, and centres it.
+  virtual void AdjustPageSize(int Index);
+  /// Returns when no deferred rebuild is pending (a pending one runs at once).
+  void Wait();
+
+  // ---------------------------------------------------------------- update and render
+
+  virtual void BeginUpdate();
+  /// SendMessages true: ask the host for a repaint; false: render now and flush.
+  virtual void EndUpdate(bool SendMessages = true);
+  int32_t UpdateCount() const { return FUpdateCount; }
+  /// Paint request of the host: calls RenderedProgress when set, else RenderBuffer; returns the
+  /// buffer to show.
+  const TBitmap32& Paint();
+  TBitmap32& Buffer() { return FBuffer; }
+  /// Renders the scene into the buffer when the update counter is 0.
+  virtual void RenderBuffer();
+  int32_t RenderedFrame() const { return FRenderedFrame; }
+  bool RenderedEnable() const { return FRenderedEnable; }
+  void SetRenderedEnable(bool Value) { FRenderedEnable = Value; }
+  /// Progress hook: while set, paint requests call it instead of rendering, and long page paints
+  /// call it before the page and before each layer.
+  std::function<void(TGR32_CoreProject& Sender)> RenderedProgress;
+  /// The rebuild event's handler (keys delivered once per render).
+  void SetOnRefresh(std::function<void(TGR32_RebuildEvent&)> Handler) { FRefreshEvent->Event = std::move(Handler); }
+
+  // ---------------------------------------------------------------- input (control pixels)
+
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseLeave();
+  virtual void KeyDown(int32_t Key, TShiftState Shift);
+  virtual void KeyUp(int32_t Key, TShiftState Shift);
+  /// Host reports a new client size.
+  virtual void Resize();
+  std::function<void(TGR32_CoreProject&, TMouseButton, TShiftState, int32_t, int32_t)> OnMouseDown;
+  std::function<void(TGR32_CoreProject&, TShiftState, int32_t, int32_t)> OnMouseMove;
+  std::function<void(TGR32_CoreProject&, TMouseButton, TShiftState, int32_t, int32_t)> OnMouseUp;
+  std::function<void(TGR32_CoreProject&, int32_t Key, TShiftState)> OnKeyDown;
+  std::function<void(TGR32_CoreProject&, int32_t Key, TShiftState)> OnKeyUp;
+  std::function<void(TGR32_CoreProject&)> OnResize;
+
+  // ---------------------------------------------------------------- selection
+
+  bool IsSelectLayer(const TGR32_CoreLayer* Layer) const;
+  void SelectLayer(TGR32_CoreLayer* Layer, bool Multiply);
+  void UnSelectLayer(TGR32_CoreLayer* Layer);
+  void ClearSelect();
+  bool SelectedLayer() const { return FSelectedLayer; }
+  void SetSelectedLayer(bool Value) { FSelectedLayer = Value; }
+
+  // ---------------------------------------------------------------- document state
+
+  int32_t SaveCount() const { return FSaveCount; }
+  bool Saved() const { return FSaved; }
+  void SetSaved(bool Value) { FSaved = Value; }
+  bool Modifed() const { return FModifed; }
+  void SetModifed(bool Value) { FModifed = Value; }
+  const QString& Path() const { return FPath; }
+  void SetPath(const QString& Value) { FPath = Value; }
+
+  // ---------------------------------------------------------------- settings
+
+  bool Designed() const { return FDesigned; }
+  void SetDesigned(bool Value);
+  int32_t DesignQuality() const { return FDesignQuality; }
+  void SetDesignQuality(int32_t Value);
+  TColor32 FrameColor() const { return FFrameColor; }
+  void SetFrameColor(TColor32 Value);
+
+  /// The trio of the current mode (design or release).
+  TResamplerClass Resampler() const { return FDesigned ? FDesignedResampler : FReleaseResampler; }
+  TPixelAccessMode PixelAccess() const { return FDesigned ? FDesignedPixelAccess : FReleasePixelAccess; }
+  TKernelClass Kernel() const { return FDesigned ? FDesignedKernel : FReleaseKernel; }
+  void SetResampler(TResamplerClass Value);
+  void SetPixelAccess(TPixelAccessMode Value);
+  void SetKernel(TKernelClass Value);
+  TResamplerClass DesignedResampler() const { return FDesignedResampler; }
+  TPixelAccessMode DesignedResamplerPixelAccess() const { return FDesignedPixelAccess; }
+  TKernelClass DesignedResamplerKernel() const { return FDesignedKernel; }
+  TResamplerClass ReleaseResampler() const { return FReleaseResampler; }
+  TPixelAccessMode ReleaseResamplerPixelAccess() const { return FReleasePixelAccess; }
+  TKernelClass ReleaseResamplerKernel() const { return FReleaseKernel; }
+  /// Names that are not registered keep the previous setting.
+  void SetDesignedResampler(TResamplerClass Value);
+  void SetDesignedResamplerPixelAccess(TPixelAccessMode Value);
+  void SetDesignedResamplerKernel(TKernelClass Value);
+  void SetReleaseResampler(TResamplerClass Value);
+  void SetReleaseResamplerPixelAccess(TPixelAccessMode Value);
+  void SetReleaseResamplerKernel(TKernelClass Value);
+  /// Applies the current trio to Bitmap.
+  void ApplyResampler(TGR32_Bitmap& Bitmap) const;
+
+  bool LayerAlphaHit() const { return FLayerAlphaHit; }
+  int32_t LayerAlphaHitSize() const { return FLayerAlphaHitSize; }
+  bool LayerPictureAutoCrop() const { return FLayerPictureAutoCrop; }
+  /// Stored and applied to every layer of every page.
+  void SetLayerAlphaHit(bool Value);
+  void SetLayerAlphaHitSize(int32_t Value);
+  void SetLayerPictureAutoCrop(bool Value);
+
+  // ---------------------------------------------------------------- temporary folder
+
+  const QString& CompanyName() const { return FCompanyName; }
+  void SetCompanyName(const QString& Value) { FCompanyName = Value; }
+  const QString& ProgramName() const { return FProgramName; }
+  void SetProgramName(const QString& Value) { FProgramName = Value; }
+  /// The view's private folder, ending with "/"; empty before ClearTemp made one.
+  QString TempFolder() const;
+  /// With both names set: replaces the view's temporary folder by a new, empty, private one.
+  /// Throws EGR32_QvoException "Не могу создать временную папку" when it cannot be made.
+  void ClearTemp();
+
+  // ---------------------------------------------------------------- document
+
+  /// Empties the project (pages and history); with Temp, the temporary folder too.
+  void Clear(bool Temp);
+  /// Opens a project or template archive. The archive is checked, unpacked into a new private
+  /// folder and "Project.son" parsed before anything of the current document changes; when any
+  /// of that fails the current document stays as it was and the result is false.
+  [[nodiscard]] bool Load(const QString& Name, bool NewPath);
+  /// Writes the project archive atomically; false (and nothing changed) on failure.
+  [[nodiscard]] bool Save(const QString& Name, bool NewPath);
+  /// Why the last Load or Save failed (for logs and the message's detail line).
+  const QString& LastError() const { return FLastError; }
+  [[nodiscard]] bool LoadSon(const QString& Name);
+  [[nodiscard]] bool SaveSon(const QString& Name);
+  void LoadSonTags(const TSonTag& Parent);
+  void SaveSonTags(TSonTag& Parent);
+  [[nodiscard]] bool LoadEnvSon(const QString& Name);
+  [[nodiscard]] bool SaveEnvSon(const QString& Name);
+  void LoadEnvSonTags(const TSonTag& Parent);
+  void SaveEnvSonTags(TSonTag& Parent);
+  /// Appends (path on disk, stored name) pairs: "Project.son" first, then every live page's files.
+  virtual void GetUsesFile(QStringList& List);
+  /// A copy of Source's pages (and its active page by caption), as one history change.
+  virtual void Assign(const TGR32_CoreProject& Source);
+
+ protected:
+  virtual void DoToolMouseDown(TMouseButton Button, TShiftState Shift, TCustomLayer* Layer, int32_t X, int32_t Y);
+  virtual void DoToolMouseMove(TShiftState Shift, int32_t X, int32_t Y, TCustomLayer* Layer);
+  virtual void DoToolMouseUp(TMouseButton Button, TShiftState Shift, TCustomLayer* Layer, int32_t X, int32_t Y);
+  virtual void DoPageMouseDown(TMouseButton Button, TShiftState Shift, TCustomLayer* Layer, int32_t X, int32_t Y);
+  virtual void DoPageMouseMove(TShiftState Shift, int32_t X, int32_t Y, TCustomLayer* Layer);
+  virtual void DoPageMouseUp(TMouseButton Button, TShiftState Shift, TCustomLayer* Layer, int32_t X, int32_t Y);
+  virtual void PaintProject(TBitmap32& Buffer);
+  virtual void PaintBackground(TBitmap32& Buffer);
+  virtual void PaintPage(TBitmap32& Buffer, int Index);
+  virtual void LoadSonTagsUnknown(const TSonTag& Tag);
+  virtual void SaveSonTagsUnknown(TSonTag& Parent);
+  virtual void LoadEnvSonTagsUnknown(const TSonTag& Tag);
+  virtual void SaveEnvSonTagsUnknown(TSonTag& Parent);
+  virtual void ChangeActivePage(TGR32_CorePage* Page);
+
+ private:
+  /// The settings pattern: nothing when unchanged; otherwise store inside an update bracket.
+  template <typename T>
+  void ChangeSetting(T& Field, T Value);
+  void HistoryRebuild();
+  void DeferredRebuild();
+  void ProcessEvents();
+  template <typename F>
+  void ForEachLayer(F&& Function);
+
+  TProjectHost* FHost;  // not owned
+  std::unique_ptr<TGR32_RebuildEvent> FRefreshEvent;
+  std::unique_ptr<TGR32_History> FHistory;
+  TFloatPoint FScale{1, 1};
+  TFloatPoint FShift{0, 0};
+  TGR32_CoreLayer* FActiveLayer = nullptr;  // not owned; last pressed content layer of the own list
+  std::unique_ptr<TLayerCollection> FLayers;
+  TGR32_CorePage* FActivePage = nullptr;  // not owned
+  std::unique_ptr<TGR32_PageCollection> FPages;
+  TGR32_ToolLayer* FTransformCreator = nullptr;  // owned by FLayers
+  TGR32_ToolLayer* FTransformSelect = nullptr;
+  TGR32_ToolLayer* FTransformLayer = nullptr;
+  TGR32_ToolLayer* FTransformGroupLayer = nullptr;
+  TGR32_ToolLayer* FTransformShape = nullptr;
+  TGR32_ToolLayer* FTransformGrid = nullptr;
+  int32_t FSaveCount = 0;
+  bool FSelectedLayer = true;
+  bool FSaved = true;
+  bool FModifed = false;
+  bool FDesigned = true;
+  int32_t FDesignQuality = 60;
+  std::unique_ptr<TGR32_Bitmap> FBackground;
+  TColor32 FFrameColor = 0xFF000000u;
+  TResamplerClass FDesignedResampler = TResamplerClass::Of<TNearestResampler>();
+  TPixelAccessMode FDesignedPixelAccess = TPixelAccessMode::pamTransparentEdge;
+  TKernelClass FDesignedKernel{"TBoxKernel"};
+  TResamplerClass FReleaseResampler = TResamplerClass::Of<TKernelResampler>();
+  TPixelAccessMode FReleasePixelAccess = TPixelAccessMode::pamTransparentEdge;
+  TKernelClass FReleaseKernel{"TCubicKernel"};
+  int32_t FUpdateCount = 0;
+  int32_t FRenderedFrame = 0;
+  bool FRenderedEnable = true;
+  QString FCompanyName;
+  QString FProgramName;
+  std::unique_ptr<TTempFolder> FTempFolder;
+  QString FPath;
+  bool FLayerAlphaHit = true;
+  int32_t FLayerAlphaHitSize = 10;
+  bool FLayerPictureAutoCrop = true;
+  bool FRebuildPending = false;  // the deferred rebuild after a resize is scheduled
+  QString FLastError;
+  TGR32_Bitmap FBuffer;
+};
+
+/// RAII bracket around a project's BeginUpdate / EndUpdate.
+class TProjectUpdateScope {
+ public:
+  explicit TProjectUpdateScope(TGR32_CoreProject& Project, bool SendMessages = true)
+      : FProject(Project), FSendMessages(SendMessages) {
+    FProject.BeginUpdate();
+  }
+  ~TProjectUpdateScope() { FProject.EndUpdate(FSendMessages); }
+  TProjectUpdateScope(const TProjectUpdateScope&) = delete;
+  TProjectUpdateScope& operator=(const TProjectUpdateScope&) = delete;
+
+ private:
+  TGR32_CoreProject& FProject;
+  bool FSendMessages;
+};
+
+/// The component the windows place: the project with its published names. Adds nothing.
+class TGR32_QvoProjectView : public TGR32_CoreProject {
+ public:
+  static constexpr std::string_view StaticClassName = "TGR32_QvoProjectView";
+  using TGR32_CoreProject::TGR32_CoreProject;
+  std::string_view ClassName() const override { return StaticClassName; }
+};
+
+}  // namespace mozaro

@@ -1,0 +1,127 @@
+#include "engine/TGR32_ImageLayer.h"
+
+#include <cmath>
+
+#include "components/TGR32_Bitmap.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/THistoryDisableScope.h"
+#include "raster/TAffineTransformation.h"
+#include "raster/Transform.h"
+#include "storage/TSonTag.h"
+
+namespace mozaro {
+
+TGR32_ImageLayer::TGR32_ImageLayer(TLayerCollection* LayerCollection)
+    : TGR32_CoreLayer(LayerCollection), FImage(std::make_unique<TGR32_Bitmap>()) {}
+
+TGR32_ImageLayer::~TGR32_ImageLayer() = default;
+
+// ---------------------------------------------------------------- setters
+
+void TGR32_ImageLayer::SetFlipX(bool Value) {
+  if (Lock() || Value == FFlipX) return;
+  ChangeFlipX(Value);
+}
+
+void TGR32_ImageLayer::SetFlipY(bool Value) {
+  if (Lock() || Value == FFlipY) return;
+  ChangeFlipY(Value);
+}
+
+void TGR32_ImageLayer::ChangeFlipX(bool Value) {
+  ChangeValue(
+      FlipXValue, Value, FFlipX, KeyFlipX, [&] { FFlipX = Value; }, [&] { Rebuild(); });
+}
+
+void TGR32_ImageLayer::ChangeFlipY(bool Value) {
+  ChangeValue(
+      FlipYValue, Value, FFlipY, KeyFlipY, [&] { FFlipY = Value; }, [&] { Rebuild(); });
+}
+
+void TGR32_ImageLayer::AssignValues(const TGR32_CoreLayer& Source) {
+  TGR32_CoreLayer::AssignValues(Source);
+  // A copy keeps the mirroring and placeholder colour of the original.
+  if (const auto* Other = dynamic_cast<const TGR32_ImageLayer*>(&Source)) {
+    SetFlipX(Other->FFlipX);
+    SetFlipY(Other->FFlipY);
+    FColor = Other->FColor;
+  }
+}
+
+void TGR32_ImageLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
+  TGR32_CoreLayer::HistoryApplyValues(Note, Mode);
+  bool B = false;
+  if (NoteValue(Note, FlipXValue, B)) SetFlipX(B);
+  if (NoteValue(Note, FlipYValue, B)) SetFlipY(B);
+  NotifyPage();
+}
+
+// ---------------------------------------------------------------- rendering
+
+TPoint TGR32_ImageLayer::TargetSize() const {
+  const TFloatRect R = GetAdjustedLocation();
+  return TPoint{Round(std::fabs(R.Width())), Round(std::fabs(R.Height()))};
+}
+
+TPoint TGR32_ImageLayer::PagePixelSize() const { return Page() ? Page()->GetSize() : PageSize(); }
+
+void TGR32_ImageLayer::DoRebuildImage() {
+  if (Page()) FImage->ApplyResampler(Page()->Bitmap());
+}
+
+void TGR32_ImageLayer::DoRebuild() {
+  TGR32_CoreLayer::DoRebuild();
+  if (!Visible()) return;
+  if (!FastRebuild()) {
+    // Reading files during a render is no change of the document.
+    THistoryDisableScope NoRecord(History());
+    DoRebuildImage();
+  }
+  if (FImage->Empty()) {
+    FImage->SetSize(PlaceholderSize, PlaceholderSize);
+    FImage->Clear(FColor);
+  }
+  const double W = FImage->Width(), H = FImage->Height();
+  const TFloatRect R = GetAdjustedLocation();
+  const double RW = R.Width(), RH = R.Height();
+  TAffineTransformation T;
+  T.SetSrcRect(TFloatRect{0, 0, float(W), float(H)});
+  T.Translate(-W / 2, -H / 2);
+  T.Scale(RW / W, RH / H);
+  T.Scale(FFlipX ? -1 : 1, FFlipY ? -1 : 1);
+  T.Rotate(Angle());
+  T.Translate(W / 2 * RW / W, H / 2 * RH / H);
+  const TFloatRect B = NormalizedRect(TransformBounds(T, TFloatRect{0, 0, float(W), float(H)}));
+  T.Translate(-B.Left, -B.Top);
+
+  TGR32_Bitmap& Layer = Bitmap();
+  Layer.SetSize(Round(B.Width()), Round(B.Height()));
+  Layer.Clear(0);
+  if (!Layer.Empty()) Transform(Layer, *FImage, T);
+  if (PaintToMode()) FImage->Delete();
+}
+
+void TGR32_ImageLayer::GetUsesFile(QStringList& List) {
+  TGR32_CoreLayer::GetUsesFile(List);
+  FImage->GetUsesFile(List);
+}
+
+// ---------------------------------------------------------------- persistence
+
+void TGR32_ImageLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
+  if (Tag.Name() == FlipXTag) {
+    SetFlipX(Tag.ValueBool());
+  } else if (Tag.Name() == FlipYTag) {
+    SetFlipY(Tag.ValueBool());
+  } else {
+    TGR32_CoreLayer::LoadSonTagsUnknown(Tag);
+  }
+}
+
+void TGR32_ImageLayer::SaveSonTagsUnknown(TSonTag& Parent) {
+  TGR32_CoreLayer::SaveSonTagsUnknown(Parent);
+  Parent.AddBool(FlipXTag.toString(), FFlipX);
+  Parent.AddBool(FlipYTag.toString(), FFlipY);
+}
+
+}  // namespace mozaro

@@ -1,0 +1,72 @@
+// The layer base of everything shown as an image: a working image turned into the layer bitmap.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/TGR32_CoreLayer.h"
+#include "raster/TColor32.h"
+
+namespace mozaro {
+
+/// Keeps an unturned working image of the layer's content at the layer's size on its target and
+/// turns it (scaled to the location, mirrored, rotated) into the layer bitmap. Subclasses fill the
+/// working image in DoRebuildImage; an empty one is shown as a 128 × 128 placeholder of Color.
+class TGR32_ImageLayer : public TGR32_CoreLayer {
+ public:
+  static constexpr std::string_view StaticClassName = "TGR32_ImageLayer";
+
+  static constexpr QStringView FlipXValue = u".FlipX";
+  static constexpr QStringView FlipYValue = u".FlipY";
+  static constexpr QStringView KeyFlipX = u"LayerImage.FlipX";
+  static constexpr QStringView KeyFlipY = u"LayerImage.FlipY";
+  static constexpr QStringView FlipXTag = u"FlipX";
+  static constexpr QStringView FlipYTag = u"FlipY";
+
+  static constexpr TColor32 DefaultColor = 0xFF7F7F7F;
+  /// Side of the placeholder shown for an empty working image.
+  static constexpr int32_t PlaceholderSize = 128;
+
+  explicit TGR32_ImageLayer(TLayerCollection* LayerCollection);
+  ~TGR32_ImageLayer() override;
+  std::string_view ClassName() const override { return StaticClassName; }
+
+  bool FlipX() const { return FFlipX; }
+  void SetFlipX(bool Value);
+  bool FlipY() const { return FFlipY; }
+  void SetFlipY(bool Value);
+  /// The working image, before mirroring and rotation.
+  TGR32_Bitmap& Image() { return *FImage; }
+  const TGR32_Bitmap& Image() const { return *FImage; }
+  TColor32 Color() const { return FColor; }
+  void SetColor(TColor32 Value) { FColor = Value; }
+
+  /// The base step, then (unless FastRebuild) DoRebuildImage, then the working image turned
+  /// into the layer bitmap at the layer's size on its target.
+  void DoRebuild() override;
+  void GetUsesFile(QStringList& List) override;
+
+ protected:
+  /// Fills the working image; the base only gives it the page bitmap's resampler.
+  virtual void DoRebuildImage();
+  virtual void ChangeFlipX(bool Value);
+  virtual void ChangeFlipY(bool Value);
+
+  void AssignValues(const TGR32_CoreLayer& Source) override;
+  void HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) override;
+  void LoadSonTagsUnknown(const TSonTag& Tag) override;
+  void SaveSonTagsUnknown(TSonTag& Parent) override;
+
+  /// The layer's size on its target (the viewport-mapped location), rounded, never negative.
+  TPoint TargetSize() const;
+  /// The page's pixel size in the current mode (the placement size without a page).
+  TPoint PagePixelSize() const;
+
+ private:
+  bool FFlipX = false;
+  bool FFlipY = false;
+  std::unique_ptr<TGR32_Bitmap> FImage;
+  TColor32 FColor = DefaultColor;
+};
+
+}  // namespace mozaro

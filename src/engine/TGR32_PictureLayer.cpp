@@ -1,0 +1,397 @@
+#include "engine/TGR32_PictureLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/DataFolders.h"
+#include "components/QvoUtils.h"
+#include "components/TGR32_Bitmap.h"
+#include "components/TGR32_FilterCollection.h"
+#include "components/TGR32_FrameBitmap.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_CoreProject.h"
+#include "engine/TGR32_LayerRebuildMute.h"
+#include "engine/TGR32_SoftShadow.h"
+#include "storage/TSonTag.h"
+
+namespace mozaro {
+
+namespace {
+
+// Sets bfReplacedToBlank on a picture for a scope, so that it is listed and written as the
+// blank placeholder, and restores the flags afterwards.
+class TBlankScope {
+ public:
+  TBlankScope(TGR32_Bitmap& Picture, bool Blank) : FPicture(Picture), FSaved(Picture.Flags()) {
+    if (Blank) FPicture.SetFlags(TGR32_BitmapFlags(FSaved).Include(TGR32_BitmapFlag::bfReplacedToBlank));
+  }
+  ~TBlankScope() { FPicture.SetFlags(FSaved); }
+  TBlankScope(const TBlankScope&) = delete;
+  TBlankScope& operator=(const TBlankScope&) = delete;
+
+ private:
+  TGR32_Bitmap& FPicture;
+  TGR32_BitmapFlags FSaved;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+TGR32_PictureLayer::TGR32_PictureLayer(TLayerCollection* LayerCollection)
+    : TGR32_ImageLayer(LayerCollection),
+      FPicture(std::make_unique<TGR32_Bitmap>(History())),
+      FMask(std::make_unique<TGR32_Bitmap>(History())),
+      FFrame(std::make_unique<TGR32_FrameBitmap>(History())) {
+  if (Project()) FAutoCrop = Project()->LayerPictureAutoCrop();
+  auto OnBitmap = [this](TGR32_Bitmap&) {
+    TLayerChangeScope Scope(*this);
+    RebuildEvent(KeyBitmapRebuild);
+    Rebuild();
+  };
+  FPicture->OnRebuild = OnBitmap;
+  FMask->OnRebuild = OnBitmap;
+  FFrame->OnRebuild = [this](TGR32_FrameBitmap&) {
+    TLayerChangeScope Scope(*this);
+    RebuildEvent(KeyFrameBitmapRebuild);
+    Rebuild();
+  };
+}
+
+TGR32_PictureLayer::~TGR32_PictureLayer() = default;
+
+// ---------------------------------------------------------------- setters
+
+void TGR32_PictureLayer::SetOrder(TGR32_PictureLayerOrder Value) {
+  if (Lock() || Value == FOrder) return;
+  ChangeOrder(Value);
+}
+
+void TGR32_PictureLayer::ChangeOrder(TGR32_PictureLayerOrder Value) {
+  ChangeValue(
+      OrderValue, int64_t(Value), int64_t(FOrder), KeyOrder, [&] { FOrder = Value; }, [&] { Rebuild(); });
+}
+
+void TGR32_PictureLayer::SetAutoCrop(bool Value) {
+  if (Lock() || Value == FAutoCrop) return;
+  ChangeAutoCrop(Value);
+}
+
+void TGR32_PictureLayer::ChangeAutoCrop(bool Value) {
+  ChangeValue(
+      AutoCropValue, Value, FAutoCrop, KeyAutoCrop, [&] { FAutoCrop = Value; }, [&] { Rebuild(); });
+}
+
+TFloatRect TGR32_PictureLayer::ClampCropRect(TFloatRect R) {
+  const float W = R.Right - R.Left, H = R.Bottom - R.Top;
+  if (R.Left < 0) R = TFloatRect{0, R.Top, W, R.Bottom};
+  if (R.Top < 0) R = TFloatRect{R.Left, 0, R.Right, H};
+  if (R.Right > 1) R = TFloatRect{1 - W, R.Top, 1, R.Bottom};
+  if (R.Bottom > 1) R = TFloatRect{R.Left, 1 - H, R.Right, 1};
+  return R;
+}
+
+void TGR32_PictureLayer::SetCropRect(TFloatRect Value) {
+  if (Lock()) return;
+  Value = ClampCropRect(Value);
+  if (Value == FCropRect) return;
+  ChangeCropRect(Value);
+}
+
+void TGR32_PictureLayer::ChangeCropRect(TFloatRect Value) {
+  TLayerChangeScope Scope(*this);
+  RecordValues({{CropRectLeftValue, Value.Left, FCropRect.Left},
+                {CropRectTopValue, Value.Top, FCropRect.Top},
+                {CropRectRightValue, Value.Right, FCropRect.Right},
+                {CropRectBottomValue, Value.Bottom, FCropRect.Bottom}});
+  FCropRect = Value;
+  if (!FastRebuild()) RebuildEvent(KeyCropRect);
+  // With AutoCrop the crop is recomputed at every rebuild anyway.
+  if (!FAutoCrop) Rebuild();
+}
+
+void TGR32_PictureLayer::SetMaskEnable(bool Value) {
+  if (Lock() || Value == FMaskEnable) return;
+  ChangeMaskEnable(Value);
+}
+
+void TGR32_PictureLayer::ChangeMaskEnable(bool Value) {
+  ChangeValue(
+      MaskEnableValue, Value, FMaskEnable, KeyMaskEnable, [&] { FMaskEnable = Value; }, [&] { Rebuild(); });
+}
+
+void TGR32_PictureLayer::SetContureEnable(bool Value) {
+  if (Lock() || Value == FContureEnable) return;
+  ChangeContureEnable(Value);
+}
+
+void TGR32_PictureLayer::ChangeContureEnable(bool Value) {
+  ChangeValue(
+      ContureEnableValue, Value, FContureEnable, KeyContureEnable, [&] { FContureEnable = Value; }, [&] { Rebuild(); });
+}
+
+void TGR32_PictureLayer::SetContureSize(TRect Value) {
+  if (Lock() || Value == FContureSize) return;
+  ChangeContureSize(Value);
+}
+
+void TGR32_PictureLayer::ChangeContureSize(TRect Value) {
+  TLayerChangeScope Scope(*this);
+  RecordValues({{ContureSizeLeftValue, int64_t(Value.Left), int64_t(FContureSize.Left)},
+                {ContureSizeTopValue, int64_t(Value.Top), int64_t(FContureSize.Top)},
+                {ContureSizeRightValue, int64_t(Value.Right), int64_t(FContureSize.Right)},
+                {ContureSizeBottomValue, int64_t(Value.Bottom), int64_t(FContureSize.Bottom)}});
+  FContureSize = Value;
+  if (!FastRebuild()) RebuildEvent(KeyContureSize);
+  Rebuild();
+}
+
+void TGR32_PictureLayer::SetContureColor(TColor32 Value) {
+  if (Lock() || Value == FContureColor) return;
+  ChangeContureColor(Value);
+}
+
+void TGR32_PictureLayer::ChangeContureColor(TColor32 Value) {
+  ChangeValue(
+      ContureColorValue, uint32_t(Value), uint32_t(FContureColor), KeyContureColor, [&] { FContureColor = Value; },
+      [&] { Rebuild(); });
+}
+
+// ---------------------------------------------------------------- crop and placement
+
+void TGR32_PictureLayer::UpdateCrop(TGR32_PictureLayerUpdateCrop Mode) {
+  if (FPicture->Name().isEmpty()) return;
+  const TPoint PS = FPicture->LoadImageEnSize(FPicture->Name());
+  if (PS.X <= 0 || PS.Y <= 0) return;
+  const float PW = float(PS.X), PH = float(PS.Y);
+  TLayerChangeScope Scope(*this);
+  const TFloatRect L = Location();
+  const float A = std::fabs(L.Width()), B = std::fabs(L.Height());
+  switch (Mode) {
+    case TGR32_PictureLayerUpdateCrop::plucCenterCrop: {
+      const float CX = (FCropRect.Left + FCropRect.Right) / 2, CY = (FCropRect.Top + FCropRect.Bottom) / 2;
+      const TFloatPoint S = FitSizeF(0, A, B, PW, PH);
+      const float HW = S.X / PW / 2, HH = S.Y / PH / 2;
+      SetCropRect(TFloatRect{CX - HW, CY - HH, CX + HW, CY + HH});
+      break;
+    }
+    case TGR32_PictureLayerUpdateCrop::plucCropLocation: {
+      const TFloatPoint S = FitSizeF(1, PW, PH, A, B);
+      const TFloatPoint Crop{std::fabs(FCropRect.Width()) * S.X, std::fabs(FCropRect.Height()) * S.Y};
+      const TFloatPoint Size = FitSizeF(0, Crop.X, Crop.Y, A, B);
+      // The new size is centred where the layer was and keeps its mirroring.
+      const float CX = (L.Left + L.Right) / 2, CY = (L.Top + L.Bottom) / 2;
+      const float W = L.Left > L.Right ? -Size.X : Size.X, H = L.Top > L.Bottom ? -Size.Y : Size.Y;
+      SetLocation(TFloatRect{CX - W / 2, CY - H / 2, CX + W / 2, CY + H / 2});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TGR32_PictureLayer::LocationDefault(int32_t& X, int32_t& Y) {
+  const TPoint P = PageSize();
+  TPoint PS;
+  if (!FPicture->Name().isEmpty()) PS = FPicture->LoadImageEnSize(FPicture->Name());
+  const TPoint S = FitSize(P.X, 0, PS.Y, PS.X, P.Y);
+  SetLocation(TFloatRect{float(X - S.X / 4), float(Y - S.Y / 4), float(X + S.X / 4), float(Y + S.Y / 4)});
+  X += P.X / 10;
+  Y += P.Y / 10;
+}
+
+// ---------------------------------------------------------------- rendering
+
+bool TGR32_PictureLayer::BlankImages(bool InProject) const {
+  if (!Page() || (InProject && !Project())) return false;
+  return Page()->PaintToFlag().Contains(TGR32_PagePaintToFlagItem::pptfBlankImage);
+}
+
+void TGR32_PictureLayer::DoRebuildImage() {
+  TGR32_ImageLayer::DoRebuildImage();
+  const TPoint P = PagePixelSize();
+  const TPoint S = TargetSize();
+  TGR32_LayerRebuildMute<TGR32_Bitmap> MuteBitmaps({FPicture.get(), FMask.get()});
+  TGR32_LayerRebuildMute<TGR32_FrameBitmap> MuteFrame({FFrame.get()});
+  if (FAutoCrop) UpdateCrop(TGR32_PictureLayerUpdateCrop::plucCenterCrop);
+
+  TGR32_Bitmap& Work = Image();
+  const QString Own = FPicture->Name();
+  if (!Own.isEmpty() && S.X > 0 && S.Y > 0) {
+    const QString File = BlankImages(true) ? DataFolders::CollapseBase(DrawBlankName.toString()) : Own;
+    // Read so that the crop, not the whole photo, comes out at the layer's size: a cropped
+    // photo keeps its sharpness. Never above the file's own size (that gains nothing).
+    TPoint Read = S;
+    const float CW = std::fabs(FCropRect.Width()), CH = std::fabs(FCropRect.Height());
+    if (CW > 0 && CH > 0 && (CW < 1 || CH < 1)) {
+      const TPoint FileSize = FPicture->LoadImageEnSize(File);
+      Read.X = std::max(S.X, std::min(Round(S.X / CW), FileSize.X));
+      Read.Y = std::max(S.Y, std::min(Round(S.Y / CH), FileSize.Y));
+    }
+    FPicture->ApplyResampler(Work);
+    FPicture->LoadImageEn(File, P, Read);
+    FPicture->SetName(Own);
+  }
+
+  Work.Clear(0);
+  if (FPicture->Empty()) {
+    Work.Delete();
+  } else {
+    Work.DrawCrop(*FPicture, FCropRect, S);
+  }
+  FPicture->Delete();
+  if (Work.Empty()) return;
+
+  Filters().DoPaint(Work);
+  if (FContureEnable) Work.DrawConture(FContureColor, FContureSize);
+  if (FOrder == TGR32_PictureLayerOrder::ploPictureFrameMask) {
+    FrameStep(P, S);
+    MaskStep(P);
+  } else {
+    MaskStep(P);
+    FrameStep(P, S);
+  }
+  Shadow().Draw(Work);
+}
+
+void TGR32_PictureLayer::MaskStep(TPoint PageSize) {
+  if (!FMaskEnable) return;
+  TGR32_Bitmap& Work = Image();
+  if (!FMask->Name().isEmpty()) {
+    FMask->ApplyResampler(Work);
+    FMask->LoadImageEn(FMask->Name(), PageSize, TPoint{Work.Width(), Work.Height()});
+  }
+  Work.DrawMask(*FMask, false);
+  FMask->Delete();
+}
+
+void TGR32_PictureLayer::FrameStep(TPoint PageSize, TPoint Size) {
+  if (!FFrame->Enable()) return;
+  TGR32_Bitmap& Work = Image();
+  FFrame->ApplyResampler(Work);
+  FFrame->Reload(PageSize, Size);
+  FFrame->Draw(Work);
+  FFrame->FreeResource();
+}
+
+// ---------------------------------------------------------------- copies and history
+
+void TGR32_PictureLayer::AssignValues(const TGR32_CoreLayer& Source) {
+  TGR32_ImageLayer::AssignValues(Source);
+  const auto* Other = dynamic_cast<const TGR32_PictureLayer*>(&Source);
+  if (!Other) return;
+  SetOrder(Other->FOrder);
+  SetCropRect(Other->FCropRect);
+  SetMaskEnable(Other->FMaskEnable);
+  SetContureEnable(Other->FContureEnable);
+  SetContureSize(Other->FContureSize);
+  SetContureColor(Other->FContureColor);
+  SetAutoCrop(Other->FAutoCrop);
+  if (Lock()) return;
+  FPicture->Assign(*Other->FPicture);
+  FMask->Assign(*Other->FMask);
+  FFrame->Assign(*Other->FFrame);
+}
+
+void TGR32_PictureLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
+  TGR32_ImageLayer::HistoryApplyValues(Note, Mode);
+  int64_t I = 0;
+  bool B = false;
+  uint32_t C = 0;
+  if (NoteValue(Note, OrderValue, I)) SetOrder(TGR32_PictureLayerOrder(uint8_t(I)));
+  if (NoteValue(Note, AutoCropValue, B)) SetAutoCrop(B);
+  if (NoteValue(Note, MaskEnableValue, B)) SetMaskEnable(B);
+  if (NoteValue(Note, ContureEnableValue, B)) SetContureEnable(B);
+  if (NoteValue(Note, ContureColorValue, C)) SetContureColor(C);
+  NoteValue(Note, CropRectLeftValue, FCropRect.Left);
+  NoteValue(Note, CropRectTopValue, FCropRect.Top);
+  NoteValue(Note, CropRectRightValue, FCropRect.Right);
+  NoteValue(Note, CropRectBottomValue, FCropRect.Bottom);
+  auto ReadInt = [&](QStringView Property, int32_t& Field) {
+    if (NoteValue(Note, Property, I)) Field = int32_t(I);
+  };
+  ReadInt(ContureSizeLeftValue, FContureSize.Left);
+  ReadInt(ContureSizeTopValue, FContureSize.Top);
+  ReadInt(ContureSizeRightValue, FContureSize.Right);
+  ReadInt(ContureSizeBottomValue, FContureSize.Bottom);
+  NotifyPage();
+  Rebuild();
+}
+
+// ---------------------------------------------------------------- files and persistence
+
+void TGR32_PictureLayer::GetUsesFile(QStringList& List) {
+  TGR32_ImageLayer::GetUsesFile(List);
+  {
+    TBlankScope Blank(*FPicture, BlankImages(false));
+    FPicture->GetUsesFile(List);
+  }
+  FMask->GetUsesFile(List);
+  FFrame->GetUsesFile(List);
+}
+
+void TGR32_PictureLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
+  const QString& Name = Tag.Name();
+  if (Name == OrderTag) {
+    SetOrder(TGR32_PictureLayerOrder(uint8_t(Tag.ValueInt())));
+  } else if (Name == AutoCropTag) {
+    SetAutoCrop(Tag.ValueBool());
+  } else if (Name == CropRectTag) {
+    TFloatRect R{0, 0, 1, 1};
+    Tag.ReadFloat(LeftTag, R.Left);
+    Tag.ReadFloat(TopTag, R.Top);
+    Tag.ReadFloat(RightTag, R.Right);
+    Tag.ReadFloat(BottomTag, R.Bottom);
+    SetCropRect(R);
+  } else if (Name == PictureTag) {
+    FPicture->LoadSonTags(Tag);
+  } else if (Name == MaskEnableTag) {
+    SetMaskEnable(Tag.ValueBool());
+  } else if (Name == MaskTag) {
+    FMask->LoadSonTags(Tag);
+  } else if (Name == FrameTag) {
+    FFrame->LoadSonTags(Tag);
+  } else if (Name == ContureEnableTag) {
+    SetContureEnable(Tag.ValueBool());
+  } else if (Name == ContureSizeTag) {
+    TRect R = FContureSize;
+    Tag.ReadInt(LeftTag, R.Left);
+    Tag.ReadInt(TopTag, R.Top);
+    Tag.ReadInt(RightTag, R.Right);
+    Tag.ReadInt(BottomTag, R.Bottom);
+    SetContureSize(R);
+  } else if (Name == ContureColorTag) {
+    SetContureColor(Tag.ValueColor());
+  } else {
+    TGR32_ImageLayer::LoadSonTagsUnknown(Tag);
+  }
+}
+
+void TGR32_PictureLayer::SaveSonTagsUnknown(TSonTag& Parent) {
+  TGR32_ImageLayer::SaveSonTagsUnknown(Parent);
+  Parent.AddOrdinal(OrderTag.toString(), FOrder);
+  Parent.AddBool(AutoCropTag.toString(), FAutoCrop);
+  if (!FAutoCrop) {
+    TSonTag& Crop = Parent.CreateTag(CropRectTag.toString());
+    Crop.AddFloat(LeftTag.toString(), FCropRect.Left);
+    Crop.AddFloat(TopTag.toString(), FCropRect.Top);
+    Crop.AddFloat(RightTag.toString(), FCropRect.Right);
+    Crop.AddFloat(BottomTag.toString(), FCropRect.Bottom);
+  }
+  {
+    TBlankScope Blank(*FPicture, BlankImages(false));
+    FPicture->SaveSonTags(Parent.CreateTag(PictureTag.toString()));
+  }
+  Parent.AddBool(MaskEnableTag.toString(), FMaskEnable);
+  FMask->SaveSonTags(Parent.CreateTag(MaskTag.toString()));
+  FFrame->SaveSonTags(Parent.CreateTag(FrameTag.toString()));
+  Parent.AddBool(ContureEnableTag.toString(), FContureEnable);
+  TSonTag& Size = Parent.CreateTag(ContureSizeTag.toString());
+  Size.AddInt(LeftTag.toString(), FContureSize.Left);
+  Size.AddInt(TopTag.toString(), FContureSize.Top);
+  Size.AddInt(RightTag.toString(), FContureSize.Right);
+  Size.AddInt(BottomTag.toString(), FContureSize.Bottom);
+  Parent.AddColor(ContureColorTag.toString(), FContureColor);
+}
+
+}  // namespace mozaro

@@ -1,0 +1,53 @@
+// What a project view needs from whoever shows it: size, repaints, a timer, cursor and hint.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "raster/Geometry.h"
+#include "raster/TColor32.h"
+#include "raster/TInput.h"
+
+namespace mozaro {
+
+/// The host of a TGR32_CoreProject: the editor widget, the command-line tool or a test. The project
+/// is headless; it asks its host for everything that belongs to a window. Every call comes from the
+/// thread that runs the project.
+class TProjectHost {
+ public:
+  virtual ~TProjectHost() = default;
+
+  /// Size of the control in pixels (the project's Width and Height).
+  virtual TPoint ClientSize() const = 0;
+  /// Size of the screen the control is on; pages are sized from it in design mode.
+  virtual TPoint ScreenSize() const = 0;
+  /// Whether the control is on screen; a hidden control is not repainted.
+  virtual bool Showing() const { return true; }
+  /// Colour behind the page when the project has no background picture.
+  virtual TColor32 Color() const { return 0xFFF0F0F0u; }
+
+  /// Asks for a repaint later: the host then calls the project's Paint() and shows its Buffer().
+  virtual void Invalidate() = 0;
+  /// The buffer was rendered outside a paint request; show it now.
+  virtual void Flush() {}
+
+  /// Runs Callback once after Milliseconds on the project's thread. A new call replaces a pending
+  /// one (the count restarts); only one deferred call is pending at any time.
+  virtual void ScheduleDeferred(int Milliseconds, std::function<void()> Callback) = 0;
+  /// Drops the pending deferred call, if any.
+  virtual void CancelDeferred() = 0;
+  /// Whether a deferred call is pending.
+  virtual bool DeferredPending() const = 0;
+
+  /// Keeps mouse events coming to the control while a button is held (or stops it).
+  virtual void SetMouseCapture(bool Capture) { (void)Capture; }
+  /// The screen cursor over the control.
+  virtual void SetCursor(TCursor Cursor) { (void)Cursor; }
+  /// The control's hint text (set by tools, e.g. for locked layers; cleared on every move).
+  virtual void SetHint(const QString& Hint) { (void)Hint; }
+  /// Lets the host handle pending window events during long operations (load, save, export).
+  virtual void ProcessEvents() {}
+};
+
+}  // namespace mozaro
