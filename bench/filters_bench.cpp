@@ -1,6 +1,8 @@
 // Micro-benchmarks of the colour filters and the blur engine on a 12-megapixel picture.
 // Items are pixels, so the rate column reads as pixels per second. The kernels split large
-// pictures over two threads; run under "taskset -c 0" for the one-core figures.
+// pictures over two threads; run under "taskset -c 0" for the one-core figures. The CPU
+// column is the whole process's CPU time (both threads): on a busy machine it is the steadier
+// one-core figure, since the real time then includes other programs' turns on the core.
 // Run: filters_bench [--benchmark_filter=...]; filters_bench --write-input FILE writes the
 // 4000 × 3000 input as a binary PPM for the peer comparison (bench/blur-peers.sh).
 
@@ -112,20 +114,20 @@ void BM_Blur(benchmark::State& S) {
   Run(S, [&](TBitmap32& B) { Blur.Execute(B, 0, 0, PhotoW, PhotoH); });
 }
 
-BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrayScale)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Lightness)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Darkness)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Saturation)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AutoContrast)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HSLCorrect)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BCSCorrect)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Colorize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Monochrome)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Blur)->Arg(10)->Arg(50)->Arg(248)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_GrayScale)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Lightness)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Darkness)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Saturation)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Contrast)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_AutoContrast)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Gamma)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HSLCorrect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BCSCorrect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Colorize)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Monochrome)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Blur)->Arg(10)->Arg(50)->Arg(248)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 bool WritePpm(const char* Name) {
   std::FILE* F = std::fopen(Name, "wb");

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "raster/RasterThreads.h"
@@ -61,20 +62,6 @@ const TLumaTable& LumaTable() {
 
 inline uint32_t LumaOf(const TLumaTable& T, TColor32 C) {
   return T.Y[30 * ((C >> 16) & 0xFF) + 59 * ((C >> 8) & 0xFF) + 11 * (C & 0xFF)];
-}
-
-/// Exact division of 0 … 65535 by 1 … 510 through a multiplication: with M = 2^32 div d + 1
-/// the product overshoots n / d by less than n / 2^32 < 1 / d, so its integer part is exact.
-struct TReciprocals {
-  std::array<uint64_t, 511> M{};
-  TReciprocals() {
-    for (uint64_t D = 1; D < M.size(); ++D) M[D] = (uint64_t(1) << 32) / D + 1;
-  }
-  int32_t Div(int32_t N, int32_t D) const { return int32_t((uint64_t(N) * M[size_t(D)]) >> 32); }
-};
-const TReciprocals& Reciprocals() {
-  static const TReciprocals Table;
-  return Table;
 }
 
 }  // namespace
@@ -193,78 +180,134 @@ void Gamma(TBitmap32& Bitmap, float Gamma) {
 
 // ---------------------------------------------------------------- HSL correction
 
+// Per pixel the correction depends on max, min and the channel order only through three
+// small things: the hue offset n div d (a fixed table over the signed channel difference
+// and d), the pair (max, min), which fixes w, the corrected S and so C2 and E (a per-call
+// table), and the corrected hue, which fixes the sector and its interpolation weight (a
+// per-call table over every hue the sum can reach). Every sector's result is a permutation
+// of (C2 div 255, E div 255, ((C2 − E)·t + E·60) div 15300) with t = 0 … 60, so a pixel is
+// a few table lookups, one multiplication, one exact reciprocal division and three shifts,
+// with no jumps on its colour. The result is the same, pixel for pixel, as evaluating the
+// formulas directly (the filter tests compare the two over every colour).
+namespace {
+
+/// trunc(diff·60 / d) for diff = −d … d, at [d·512 + diff + 256]; d = 0 gives 0.
+struct THueOffsets {
+  std::array<int8_t, 256 * 512> Q{};
+  THueOffsets() {
+    for (int32_t D = 1; D < 256; ++D)
+      for (int32_t Diff = -D; Diff <= D; ++Diff) Q[size_t(D * 512 + Diff + 256)] = int8_t(Diff * 60 / D);
+  }
+};
+const THueOffsets& HueOffsets() {
+  static const THueOffsets Table;
+  return Table;
+}
+
+/// What a (max, min) pair gives: the mid channel's numerator (C2 − E)·t + E·60 as A·t + B,
+/// and the other two channels already through the lightness table. A grey result (S = 0)
+/// is A = 0, B = w·15300 and both channels L[w].
+struct THslPair {
+  int32_t A, B;
+  uint8_t C2, E;
+};
+
+/// The sector of a corrected hue as the weight t and the shifts of the three channels.
+struct THslSector {
+  uint8_t T, ShiftC2, ShiftE, ShiftMid;
+};
+
+/// Exact n div 15300 for 0 ≤ n < 2^40 / 15300 through n·M shr 40 (the numerators stay
+/// below 60·65280).
+constexpr uint64_t Div15300M = (uint64_t(1) << 40) / 15300 + 1;
+
+}  // namespace
+
 void HSLCorrect(TBitmap32& Bitmap, int32_t Hue, int32_t Saturation, int32_t Lightness) {
+  if (Bitmap.Empty()) return;
   const int32_t DH = std::clamp(Hue, -180, 180);
   int32_t DS = std::clamp(Saturation, -255, 255);
   const int32_t DL = std::clamp(Lightness, -255, 255);
   if (DS > 0) DS = Round(std::pow(DS / 25.5, 1.7) * 14.5);
-  std::array<uint8_t, 256> L{};
-  for (int32_t I = 0; I < 256; ++I)
-    L[size_t(I)] = uint8_t(DL < 0 ? Clamp255(I - ((I * -DL) >> 8)) : Clamp255(DL * (255 - I) / 256 + I));
-  const TReciprocals& Recip = Reciprocals();
-  ForEachRowSpan(Bitmap, [&](TColor32* P, int64_t N) {
-    for (int64_t I = 0; I < N; ++I) {
-      const TColor32 C = P[I];
-      const int32_t R = (C >> 16) & 0xFF, G = (C >> 8) & 0xFF, B = C & 0xFF;
-      int32_t Mn = R, Mx = G, Base = 120, Num = (B - R) * 60;
-      if (G < R) {
-        Mn = G;
-        Mx = R;
-        Base = 0;
-        Num = (G - B) * 60;
+  // The lightness table, twice as long so that a clamped index needs no test.
+  std::array<uint8_t, 512> L{};
+  for (int32_t I = 0; I < 512; ++I) {
+    const int32_t V = std::min(I, 255);
+    L[size_t(I)] = uint8_t(DL < 0 ? Clamp255(V - ((V * -DL) >> 8)) : Clamp255(DL * (255 - V) / 256 + V));
+  }
+  constexpr int32_t K = 15300;
+  // Pairs with max ≥ min only, row by row: the pair (max, min) at max·(max + 1) / 2 + min.
+  std::vector<THslPair> Pairs(256 * 257 / 2);
+  for (int32_t Mx = 0; Mx < 256; ++Mx)
+    for (int32_t Mn = 0; Mn <= Mx; ++Mn) {
+      const int32_t S0 = Mx + Mn, D = Mx - Mn, W = Clamp255(S0 / 2);
+      int32_t S = 0;
+      if (D != 0) {
+        S = 255 * D / (S0 > 255 ? 512 - S0 : S0);
+        S = Clamp255(S + S * DS / 255);
       }
-      if (B > Mx) {
-        Mx = B;
-        Base = 240;
-        Num = (R - G) * 60;
-      } else if (B < Mn) {
-        Mn = B;
-      }
-      const int32_t S0 = Mx + Mn, D = Mx - Mn;
-      int32_t W = S0 / 2, Hh, S;
-      if (D == 0) {
-        Hh = DH;
-        S = 0;
-      } else {
-        S = Recip.Div(255 * D, S0 > 255 ? 512 - S0 : S0);
-        Hh = (Num < 0 ? -Recip.Div(-Num, D) : Recip.Div(Num, D)) + DH + Base;
-        S = S + S * DS / 255;
-      }
-      W = Clamp255(W);
-      S = Clamp255(S);
-      if (Hh > 359) Hh -= 360;
-      if (Hh < 0) Hh += 360;
-      const TColor32 A = C & 0xFF000000u;
+      THslPair& P = Pairs[size_t(Mx * (Mx + 1) / 2 + Mn)];
       if (S == 0) {
-        P[I] = A | (TColor32(L[size_t(W)]) * 0x010101u);
+        P = {0, W * K, L[size_t(W)], L[size_t(W)]};
         continue;
       }
       const int32_t C2 = W > 127 ? S * 255 - W * (S - 255) : (S + 255) * W;
       const int32_t E = 511 * W - C2;
-      constexpr int32_t K = 15300;
-      int32_t R2, G2, B2;
-      switch (Hh / 60) {
-        case 0:
-          R2 = C2 / 255, G2 = (E * 60 + (C2 - E) * Hh) / K, B2 = E / 255;
-          break;
-        case 1:
-          R2 = ((C2 - E) * (120 - Hh) + E * 60) / K, G2 = C2 / 255, B2 = E / 255;
-          break;
-        case 2:
-          R2 = E / 255, G2 = C2 / 255, B2 = ((C2 - E) * (Hh - 120) + E * 60) / K;
-          break;
-        case 3:
-          R2 = E / 255, G2 = ((240 - Hh) * (C2 - E) + E * 60) / K, B2 = C2 / 255;
-          break;
-        case 4:
-          R2 = ((C2 - E) * (Hh - 240) + E * 60) / K, G2 = E / 255, B2 = C2 / 255;
-          break;
-        default:
-          R2 = C2 / 255, G2 = E / 255, B2 = ((C2 - E) * (360 - Hh) + E * 60) / K;
-          break;
+      P = {C2 - E, E * 60, L[size_t(Clamp255(C2 / 255))], L[size_t(Clamp255(E / 255))]};
+    }
+  // Raw hue n div d + base + dh over −240 … 480, stored from index 0.
+  std::array<THslSector, 721> Sectors{};
+  for (int32_t Raw = -240; Raw <= 480; ++Raw) {
+    int32_t H = Raw;
+    if (H > 359) H -= 360;
+    if (H < 0) H += 360;
+    THslSector& S = Sectors[size_t(Raw + 240)];
+    switch (H / 60) {
+      case 0: S = {uint8_t(H), 16, 0, 8}; break;
+      case 1: S = {uint8_t(120 - H), 8, 0, 16}; break;
+      case 2: S = {uint8_t(H - 120), 8, 16, 0}; break;
+      case 3: S = {uint8_t(240 - H), 0, 16, 8}; break;
+      case 4: S = {uint8_t(H - 240), 0, 8, 16}; break;
+      default: S = {uint8_t(360 - H), 16, 8, 0}; break;
+    }
+  }
+  const THslPair* PairAt = Pairs.data();
+  const int8_t* QAt = HueOffsets().Q.data();
+  const THslSector* SectorAt = Sectors.data() + 240 + DH;
+  const uint8_t* LAt = L.data();
+  ForEachRowSpan(Bitmap, [&](TColor32* P, int64_t N) {
+    // Two passes over each run of pixels: the first, plain arithmetic that the compiler turns
+    // into vector code, finds per pixel where its (max, min) pair and its hue offset are; the
+    // second looks them up and puts the pixel together.
+    constexpr int64_t Run = 256;
+    std::array<uint32_t, Run> PairKey, HueKey;
+    for (int64_t Start = 0; Start < N; Start += Run) {
+      TColor32* Px = P + Start;
+      const int32_t Count = int32_t(std::min(Run, N - Start));
+      for (int32_t I = 0; I < Count; ++I) {
+        const TColor32 C = Px[I];
+        const int32_t R = int32_t((C >> 16) & 0xFF), G = int32_t((C >> 8) & 0xFF), B = int32_t(C & 0xFF);
+        // Max and min of the three; base and numerator of the largest channel (blue when it
+        // is above both, else red when green is below red, else green), chosen by masks: the
+        // order of the channels is noise in a photograph, and jumps on it would mispredict.
+        const int32_t MaxRG = std::max(R, G);
+        const int32_t Mx = std::max(MaxRG, B), Mn = std::min(std::min(R, G), B);
+        const int32_t GBelowR = -int32_t(G < R), BAbove = -int32_t(B > MaxRG);
+        const int32_t Diff = (BAbove & (R - G)) | (~BAbove & ((GBelowR & (G - B)) | (~GBelowR & (B - R))));
+        const int32_t Base = (BAbove & 240) | (~BAbove & ~GBelowR & 120);
+        // Pairs with max ≥ min only, row by row; the hue offset at (d, diff) and the base.
+        PairKey[size_t(I)] = uint32_t(((Mx * (Mx + 1)) >> 1) + Mn);
+        HueKey[size_t(I)] = uint32_t((((Mx - Mn) << 9) + Diff + 256) | (Base << 17));
       }
-      P[I] = A | (TColor32(L[size_t(Clamp255(R2))]) << 16) | (TColor32(L[size_t(Clamp255(G2))]) << 8) |
-             TColor32(L[size_t(Clamp255(B2))]);
+      for (int32_t I = 0; I < Count; ++I) {
+        const TColor32 C = Px[I];
+        const uint32_t Key = HueKey[size_t(I)];
+        const THslPair& Pair = PairAt[PairKey[size_t(I)]];
+        const THslSector& Sector = SectorAt[QAt[Key & 0x1FFFF] + int32_t(Key >> 17)];
+        const uint32_t Mid = uint32_t((uint64_t(uint32_t(Pair.A * int32_t(Sector.T) + Pair.B)) * Div15300M) >> 40);
+        Px[I] = (C & 0xFF000000u) | (TColor32(Pair.C2) << Sector.ShiftC2) | (TColor32(Pair.E) << Sector.ShiftE) |
+                (TColor32(LAt[Mid]) << Sector.ShiftMid);
+      }
     }
   });
 }
@@ -377,61 +420,198 @@ void Monochrome(TBitmap32& Bitmap, uint8_t Level, TColor32 AColor, TColor32 BCol
 
 // ---------------------------------------------------------------- sharpen
 
+// Each row keeps, per channel, the column sums over the rows of its window. Taking the own
+// row out of them and summing them from the left gives, for any column range, the window
+// without the own row; taking the own column out as well leaves the sum to divide. Inner
+// columns share one count, divided through an exact reciprocal; the result of a (value,
+// mean) pair comes from a per-call table holding the very floating-point expression.
+// The picture is sharpened in place: each half keeps the source rows of its window in a
+// small ring, and the rows next to the split, which both halves read, are copied first.
+namespace {
+
+/// n div d for the sums of one window size: a multiplication by a reciprocal where it is
+/// exact (n ≤ 255·d and 255·d² < 2^40), else a plain division. d = 0 gives 0.
+class TWindowDivider {
+ public:
+  explicit TWindowDivider(uint64_t D)
+      : FD(D),
+        FPlain(D >= 65536),
+        FM(D == 0 || D >= 65536 ? 0 : (uint64_t(1) << 40) / D + 1),
+        FM32(D < 2 || D >= 4096 ? 0 : uint32_t((uint64_t(1) << 32) / D + 1)) {}
+  bool Plain() const { return FPlain; }
+  uint32_t ByReciprocal(uint64_t N) const { return uint32_t((N * FM) >> 40); }
+  uint32_t ByDivision(uint64_t N) const { return FD == 0 ? 0 : uint32_t(N / FD); }
+  /// With 2 ≤ d < 4096 (255·d² < 2^32) the reciprocal fits 32 bits, which vector code can use.
+  bool Short() const { return FM32 != 0; }
+  uint32_t ByShortReciprocal(uint32_t N) const { return uint32_t((uint64_t(N) * FM32) >> 32); }
+
+ private:
+  uint64_t FD;
+  bool FPlain;
+  uint64_t FM;
+  uint32_t FM32;
+};
+
+/// What one half of the picture needs: the copied rows HaloTop … HaloTop + HaloRows − 1 and
+/// the (value, mean) → result table.
+struct TSharpenJob {
+  TBitmap32& Bitmap;
+  int32_t R;
+  const uint8_t* Result;
+  const TColor32* Halo;
+  int32_t HaloTop, HaloRows;
+};
+
+/// Rows Y0 … Y1 − 1, in place. TSum holds any window's channel sum; the running column
+/// prefixes may wrap, their differences are exact.
+template <typename TSum>
+void SharpenRows(const TSharpenJob& Job, int32_t Y0, int32_t Y1) {
+  TBitmap32& Bitmap = Job.Bitmap;
+  const int32_t W = Bitmap.Width(), H = Bitmap.Height(), R = Job.R;
+  const size_t Wz = size_t(std::max(W, 0));
+  const int32_t First = std::max(0, Y0 - R), Last = int32_t(std::min<int64_t>(H, int64_t(Y1) + R));  // rows read
+  // The source rows of the window (and the one leaving it), at row mod RingRows.
+  const int32_t RingRows = int32_t(std::min<int64_t>(2 * int64_t(R) + 2, Last - First));
+  std::vector<TColor32> Ring(size_t(RingRows) * Wz);
+  auto RingRow = [&](int32_t Y) { return Ring.data() + size_t(Y % RingRows) * Wz; };
+  // Per channel (red, green, blue): the column sums, the same without the own row, and the
+  // prefixes of the latter (Prefix[x] covers columns 0 … x − 1).
+  std::vector<TSum> ColBuf(3 * Wz, 0), OtherBuf(3 * Wz), PrefixBuf(3 * (Wz + 1), 0);
+  TSum* const Col[3] = {ColBuf.data(), ColBuf.data() + Wz, ColBuf.data() + 2 * Wz};
+  TSum* const Other[3] = {OtherBuf.data(), OtherBuf.data() + Wz, OtherBuf.data() + 2 * Wz};
+  TSum* const Prefix[3] = {PrefixBuf.data(), PrefixBuf.data() + Wz + 1, PrefixBuf.data() + 2 * (Wz + 1)};
+  std::vector<TSum> MeanBuf(3 * Wz);
+  TSum* const Means[3] = {MeanBuf.data(), MeanBuf.data() + Wz, MeanBuf.data() + 2 * Wz};
+  // Rows of the other half are read from the halo; rows of this half are still unwritten
+  // when they enter the window.
+  auto AddRow = [&](int32_t Y) {
+    const TColor32* Row = Y >= Job.HaloTop && Y < Job.HaloTop + Job.HaloRows
+                              ? Job.Halo + size_t(Y - Job.HaloTop) * Wz
+                              : Bitmap.ScanLine(Y);
+    TColor32* Keep = RingRow(Y);
+    TSum *CR = Col[0], *CG = Col[1], *CB = Col[2];
+    for (size_t X = 0; X < Wz; ++X) {
+      const TColor32 C = Row[X];
+      Keep[X] = C;
+      CR[X] += TSum((C >> 16) & 0xFF), CG[X] += TSum((C >> 8) & 0xFF), CB[X] += TSum(C & 0xFF);
+    }
+  };
+  auto RemoveRow = [&](int32_t Y) {
+    const TColor32* Row = RingRow(Y);
+    TSum *CR = Col[0], *CG = Col[1], *CB = Col[2];
+    for (size_t X = 0; X < Wz; ++X) {
+      const TColor32 C = Row[X];
+      CR[X] -= TSum((C >> 16) & 0xFF), CG[X] -= TSum((C >> 8) & 0xFF), CB[X] -= TSum(C & 0xFF);
+    }
+  };
+  const int64_t Inner0 = std::min<int64_t>(R, W), Inner1 = std::max<int64_t>(Inner0, int64_t(W) - R);
+  int32_t Top = First, Bottom = Top - 1;  // rows in the column sums: Top … Bottom
+  for (int32_t Y = Y0; Y < Y1; ++Y) {
+    const int32_t WantTop = std::max(0, Y - R), WantBottom = int32_t(std::min<int64_t>(H - 1, int64_t(Y) + R));
+    while (Bottom < WantBottom) AddRow(++Bottom);
+    for (; Top < WantTop; ++Top) RemoveRow(Top);
+    const TColor32* Row = RingRow(Y);
+    {
+      TSum *OR = Other[0], *OG = Other[1], *OB = Other[2];
+      const TSum *CR = Col[0], *CG = Col[1], *CB = Col[2];
+      for (size_t X = 0; X < Wz; ++X) {
+        const TColor32 C = Row[X];
+        OR[X] = CR[X] - TSum((C >> 16) & 0xFF), OG[X] = CG[X] - TSum((C >> 8) & 0xFF), OB[X] = CB[X] - TSum(C & 0xFF);
+      }
+      // Three independent running sums side by side.
+      TSum *PR = Prefix[0], *PG = Prefix[1], *PB = Prefix[2];
+      TSum SR = 0, SG = 0, SB = 0;
+      for (size_t X = 0; X < Wz; ++X) {
+        SR += OR[X], SG += OG[X], SB += OB[X];
+        PR[X + 1] = SR, PG[X + 1] = SG, PB[X + 1] = SB;
+      }
+    }
+    const uint64_t Rows1 = uint64_t(Bottom - Top);  // rows − 1
+    const uint8_t* Result = Job.Result;
+    TColor32* Out = Bitmap.ScanLine(Y);
+    // Columns X0 … X1 of one channel without the own row and column; their count is
+    // (rows − 1)·(X1 − X0).
+    auto Sum = [&](int Ch, int64_t X, int64_t X0, int64_t X1) {
+      return TSum(Prefix[Ch][X1 + 1] - Prefix[Ch][X0] - Other[Ch][X]);
+    };
+    auto Edge = [&](int64_t X) {
+      const int64_t X0 = std::max<int64_t>(0, X - R), X1 = std::min<int64_t>(W - 1, X + R);
+      const TWindowDivider Div(Rows1 * uint64_t(X1 - X0));
+      TColor32 Px = 0xFF000000u;
+      for (int Ch = 0; Ch < 3; ++Ch) {
+        const uint32_t V = (Row[X] >> (16 - 8 * Ch)) & 0xFF;
+        Px |= TColor32(Result[V * 256 + Div.ByDivision(Sum(Ch, X, X0, X1))]) << (16 - 8 * Ch);
+      }
+      Out[X] = Px;
+    };
+    for (int64_t X = 0; X < Inner0; ++X) Edge(X);
+    const TWindowDivider Div(Rows1 * uint64_t(2 * int64_t(R)));
+    auto Inner = [&](auto DivideFn) {
+      const TSum *PR = Prefix[0], *PG = Prefix[1], *PB = Prefix[2];
+      const TSum *OR = Other[0], *OG = Other[1], *OB = Other[2];
+      for (int64_t X = Inner0; X < Inner1; ++X) {
+        const int64_t Hi = X + R + 1, Lo = X - R;
+        const TColor32 C = Row[X];
+        const uint32_t MR = DivideFn(TSum(PR[Hi] - PR[Lo] - OR[X]));
+        const uint32_t MG = DivideFn(TSum(PG[Hi] - PG[Lo] - OG[X]));
+        const uint32_t MB = DivideFn(TSum(PB[Hi] - PB[Lo] - OB[X]));
+        Out[X] = 0xFF000000u | (TColor32(Result[((C >> 8) & 0xFF00) + MR]) << 16) |
+                 (TColor32(Result[(C & 0xFF00) + MG]) << 8) | TColor32(Result[((C & 0xFF) << 8) + MB]);
+      }
+    };
+    if constexpr (std::is_same_v<TSum, uint32_t>) {
+      if (Div.Short()) {
+        // The usual window: the means first, in a loop the compiler turns into vector code.
+        for (int Ch = 0; Ch < 3; ++Ch) {
+          const TSum *PC = Prefix[Ch], *OC = Other[Ch];
+          TSum* MC = Means[Ch];
+          for (int64_t X = Inner0; X < Inner1; ++X) MC[X] = Div.ByShortReciprocal(PC[X + R + 1] - PC[X - R] - OC[X]);
+        }
+        const TSum *MR = Means[0], *MG = Means[1], *MB = Means[2];
+        for (int64_t X = Inner0; X < Inner1; ++X) {
+          const TColor32 C = Row[X];
+          Out[X] = 0xFF000000u | (TColor32(Result[((C >> 8) & 0xFF00) + MR[X]]) << 16) |
+                   (TColor32(Result[(C & 0xFF00) + MG[X]]) << 8) | TColor32(Result[((C & 0xFF) << 8) + MB[X]]);
+        }
+        for (int64_t X = Inner1; X < W; ++X) Edge(X);
+        continue;
+      }
+    }
+    if (Div.Plain())
+      Inner([&](TSum N) { return Div.ByDivision(N); });
+    else
+      Inner([&](TSum N) { return Div.ByReciprocal(N); });
+    for (int64_t X = Inner1; X < W; ++X) Edge(X);
+  }
+}
+
+}  // namespace
+
 void Sharpen(TBitmap32& Bitmap, int32_t Intensity, int32_t Neighbourhood) {
   if (Bitmap.Empty()) return;
   const int32_t W = Bitmap.Width(), H = Bitmap.Height();
   const int32_t R = std::clamp(Neighbourhood / 2, 0, std::max(W, H));
   const double K = Intensity / 10.0;
-  const std::vector<TColor32> Src(Bitmap.Bits(), Bitmap.Bits() + size_t(W) * size_t(H));
-  auto Channel = [](TColor32 C, int Ch) { return int64_t((C >> (16 - 8 * Ch)) & 0xFF); };
-  detail::ParallelRows(H, int64_t(W) * H, [&](int32_t Y0, int32_t Y1) {
-    // Column sums over the rows of the current window, three channels per column.
-    std::vector<int64_t> Col(size_t(W) * 3, 0), ColPrefix(size_t(W + 1) * 3), RowPrefix(size_t(W + 1) * 3);
-    int32_t Top = std::max(0, Y0 - R), Bottom = Top - 1;  // rows in the sums: Top … Bottom
-    for (int32_t Y = Y0; Y < Y1; ++Y) {
-      const int32_t WantTop = std::max(0, Y - R), WantBottom = std::min(H - 1, Y + R);
-      while (Bottom < WantBottom) {
-        ++Bottom;
-        const TColor32* Row = &Src[size_t(Bottom) * size_t(W)];
-        for (int32_t X = 0; X < W; ++X)
-          for (int Ch = 0; Ch < 3; ++Ch) Col[size_t(X) * 3 + size_t(Ch)] += Channel(Row[X], Ch);
-      }
-      while (Top < WantTop) {
-        const TColor32* Row = &Src[size_t(Top) * size_t(W)];
-        for (int32_t X = 0; X < W; ++X)
-          for (int Ch = 0; Ch < 3; ++Ch) Col[size_t(X) * 3 + size_t(Ch)] -= Channel(Row[X], Ch);
-        ++Top;
-      }
-      const TColor32* Row = &Src[size_t(Y) * size_t(W)];
-      for (int Ch = 0; Ch < 3; ++Ch) ColPrefix[size_t(Ch)] = RowPrefix[size_t(Ch)] = 0;
-      for (int32_t X = 0; X < W; ++X)
-        for (int Ch = 0; Ch < 3; ++Ch) {
-          const size_t I = size_t(X + 1) * 3 + size_t(Ch), J = size_t(X) * 3 + size_t(Ch);
-          ColPrefix[I] = ColPrefix[J] + Col[J];
-          RowPrefix[I] = RowPrefix[J] + Channel(Row[X], Ch);
-        }
-      const int64_t Rows = Bottom - Top + 1;
-      TColor32* Out = Bitmap.ScanLine(Y);
-      for (int32_t X = 0; X < W; ++X) {
-        const int32_t X0 = std::max(0, X - R), X1 = std::min(W - 1, X + R);
-        const int64_t Count = (Rows - 1) * (X1 - X0);
-        TColor32 Pixel = 0xFF000000u;
-        for (int Ch = 0; Ch < 3; ++Ch) {
-          const int64_t V = Channel(Row[X], Ch);
-          int64_t Mean = 0;
-          if (Count > 0) {
-            const size_t Hi = size_t(X1 + 1) * 3 + size_t(Ch), Lo = size_t(X0) * 3 + size_t(Ch);
-            const int64_t Window = ColPrefix[Hi] - ColPrefix[Lo];
-            const int64_t RowPart = RowPrefix[Hi] - RowPrefix[Lo];
-            Mean = (Window - RowPart - Col[size_t(X) * 3 + size_t(Ch)] + V) / Count;
-          }
-          const double Value = std::trunc((double(V) - double(Mean)) * K + double(V));
-          const int32_t Ci = Value <= 0 ? 0 : Value >= 255 ? 255 : int32_t(Value);
-          Pixel |= TColor32(Ci) << (16 - 8 * Ch);
-        }
-        Out[X] = Pixel;
-      }
+  // clamp(trunc((v − mean)·k + v)) at [v·256 + mean].
+  std::vector<uint8_t> Result(256 * 256);
+  for (int32_t V = 0; V < 256; ++V)
+    for (int32_t M = 0; M < 256; ++M) {
+      const double Value = std::trunc((double(V) - double(M)) * K + double(V));
+      Result[size_t(V * 256 + M)] = uint8_t(Value <= 0 ? 0 : Value >= 255 ? 255 : int32_t(Value));
     }
+  // The halves are rows 0 … Split − 1 and Split … H − 1; each reads up to R rows of the other.
+  const int32_t Split = H / 2;
+  const int32_t HaloTop = std::max(0, Split - R), HaloEnd = int32_t(std::min<int64_t>(H, int64_t(Split) + R));
+  const std::vector<TColor32> Halo(Bitmap.ScanLine(HaloTop), Bitmap.ScanLine(HaloTop) + size_t(HaloEnd - HaloTop) * size_t(W));
+  const TSharpenJob Job{Bitmap, R, Result.data(), Halo.data(), HaloTop, HaloEnd - HaloTop};
+  const int64_t Side = 2 * int64_t(R) + 1;
+  const bool Narrow = std::min<int64_t>(Side, H) * std::min<int64_t>(Side, W) * 255 < (int64_t(1) << 32);
+  const int32_t Bounds[3] = {0, Split, H};
+  detail::ParallelRows(2, int64_t(W) * H, [&](int32_t Part0, int32_t Part1) {
+    if (Narrow)
+      SharpenRows<uint32_t>(Job, Bounds[Part0], Bounds[Part1]);
+    else
+      SharpenRows<uint64_t>(Job, Bounds[Part0], Bounds[Part1]);
   });
 }
 
