@@ -804,7 +804,10 @@ void TGR32_CoreProject::LoadSonTags(const TSonTag& Parent) {
 }
 
 void TGR32_CoreProject::SaveSonTags(TSonTag& Parent) {
-  Parent.Add(ActivePageTag.toString(), FActivePage ? FActivePage->Caption() : QString());
+  // A deleted page is not written, so it cannot be named as the active one either: its caption
+  // would make another page of that caption active on opening, or none.
+  const bool ActiveLive = FActivePage && !FActivePage->Deleted();
+  Parent.Add(ActivePageTag.toString(), ActiveLive ? FActivePage->Caption() : QString());
   FPages->SaveSonTags(Parent.CreateTag(PagesTag.toString()));
   SaveSonTagsUnknown(Parent);
 }

@@ -1,0 +1,100 @@
+// The project side shared by the mozaro-cli commands.
+#include "cli/CliProject.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/CliArgs.h"
+#include "components/TGR32_Bitmap.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_CoreProject.h"
+#include "engine/TGR32_PageFormat.h"
+#include "storage/TManagerFolder.h"
+#ifdef MOZARO_HAVE_EXPORT
+#include "export/ExportImage.h"
+#endif
+
+namespace mozaro::cli {
+
+void SetupCliDataFolders() {
+  TManagerFolder& Folders = ManagerFolder();
+  Folders.SetupDefaultFolders();
+  QString Base = qEnvironmentVariable("MOZARO_DATA");
+  if (Base.isEmpty() && !QFileInfo(Folders.BaseFolder().value(0)).isDir()) {
+#ifdef MOZARO_SOURCE_DATA
+    Base = QStringLiteral(MOZARO_SOURCE_DATA);
+#endif
+  }
+  if (!Base.isEmpty() && QFileInfo(Base).isDir())
+    Folders.BaseFolder() = QStringList{QDir(Base).absolutePath() + QLatin1Char('/')};
+}
+
+std::unique_ptr<TGR32_QvoProjectView> NewCliProject() {
+  auto Project = std::make_unique<TGR32_QvoProjectView>();
+  Project->SetCompanyName(QStringLiteral("Tessaly"));
+  Project->SetProgramName(QStringLiteral("Mozaro.Cli"));
+  Project->Loaded();
+  if (Project->TempFolder().isEmpty()) FailJob(QStringLiteral("cannot create a temporary folder"));
+  Project->History().SetEnable(false);
+  // Print resolution everywhere: page sizes, locations and renderings are those of the export.
+  Project->SetDesigned(false);
+  return Project;
+}
+
+void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path) {
+  CheckInput(Path);
+  if (!Project.Load(Path, true)) {
+    const QString Why = Project.LastError().isEmpty() ? QStringLiteral("not a project file") : Project.LastError();
+    FailJob(QStringLiteral("cannot open %1: %2").arg(Path, Why));
+  }
+}
+
+std::vector<TGR32_CorePage*> LivePages(TGR32_CoreProject& Project) {
+  std::vector<TGR32_CorePage*> Result;
+  for (const auto& Page : Project.Pages())
+    if (!Page->Deleted()) Result.push_back(Page.get());
+  return Result;
+}
+
+TCliRenderOptions ReadRenderOptions(const TCliArgs& Args) {
+  TCliRenderOptions O;
+  if (const auto Dpi = Args.Number(QStringLiteral("dpi"), 1, 2400)) O.Dpi = float(*Dpi);
+  if (const auto Q = Args.Int(QStringLiteral("quality"), 1, 100)) O.Prop.JPEG.Compress = *Q;
+  if (const auto S = Args.Int(QStringLiteral("smooth"), 0, 100)) O.Prop.JPEG.Smooth = *S;
+  if (Args.Has(QStringLiteral("no-optimize"))) O.Prop.JPEG.Optimaze = false;
+  return O;
+}
+
+void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QString& Out,
+                      const TCliRenderOptions& Options) {
+  if (ImageWriteFormatFromName(Out) == TImageWriteFormat::Unknown)
+    FailJob(QStringLiteral("%1: unknown image format (use .jpg, .png, .bmp, .tga, .tif or .gif)").arg(Out));
+  const TPoint Size = Page.PageFormat().OriginalSize(Options.Dpi);
+  if (Size.X < 1 || Size.Y < 1) FailJob(QStringLiteral("the page has no area"));
+  TCliProgress Progress(QStringLiteral("rendering"));
+  int64_t Steps = 0, Total = 1 + Page.Layers().Count();
+  Project.RenderedProgress = [&](TGR32_CoreProject&) { Progress.Step(++Steps, Total); };
+  // Nothing shows the view here: keep the closing update bracket of the paint from rendering the
+  // whole view once more at print size after the export.
+  Project.SetRenderedEnable(false);
+  QString Error;
+#ifdef MOZARO_HAVE_EXPORT
+  // The editor's export: print size, 24-bit, written by extension; never over a photo the project uses.
+  TExportOptions Export;
+  Export.Prop = Options.Prop;
+  Export.Dpi = Options.Dpi;
+  Export.Policy = OverwriteAlways(ProjectUsedFiles(Page));
+  const bool Written = ExportPage(Page, Out, Export, &Error);
+#else
+  TGR32_Bitmap Image;
+  Image.SetSize(Size.X, Size.Y);
+  Image.Clear(0xFFFFFFFFu);
+  Page.PaintTo(Image, Image.BoundsRect());
+  const bool Written = Image.SaveImageEn(Out, &Options.Prop, &Error);
+#endif
+  Project.RenderedProgress = nullptr;
+  Project.SetRenderedEnable(true);
+  if (!Written) FailJob(QStringLiteral("cannot write %1: %2").arg(Out, Error));
+}
+
+}  // namespace mozaro::cli

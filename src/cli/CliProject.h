@@ -1,0 +1,49 @@
+// The project side shared by the mozaro-cli commands: data folders, opening projects, rendering pages.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "components/ImageFile.h"
+
+namespace mozaro {
+class TGR32_CorePage;
+class TGR32_CoreProject;
+class TGR32_QvoProjectView;
+}  // namespace mozaro
+
+namespace mozaro::cli {
+
+class TCliArgs;
+
+/// Points the folder manager at the shipped data: $MOZARO_DATA when set, else the installed
+/// folder beside the program, else the source tree's data folder the program was built from.
+void SetupCliDataFolders();
+
+/// A project view with a private temporary folder, in release mode (page sizes at print
+/// resolution), its history off.
+std::unique_ptr<TGR32_QvoProjectView> NewCliProject();
+/// Opens a project or template; a job error with the reason when it cannot.
+void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path);
+/// The pages that are not deleted, in page order.
+std::vector<TGR32_CorePage*> LivePages(TGR32_CoreProject& Project);
+
+/// What "render" and image outputs of other commands share.
+struct TCliRenderOptions {
+  /// Resolution of the rendering; 0: the page's own.
+  float Dpi = 0;
+  TGR32_ImageEnSaveProp Prop;
+};
+/// The options of a rendering: "dpi", "quality", "smooth" (options) and "no-optimize" (a flag).
+inline const QStringList CliRenderOptionNames{"dpi", "quality", "smooth"};
+inline const QStringList CliRenderFlagNames{"no-optimize"};
+TCliRenderOptions ReadRenderOptions(const TCliArgs& Args);
+
+/// Renders Page at full print size (at Options.Dpi when given) and writes it to Out in the
+/// format of its extension, as the editor's export does; a job error when anything fails.
+void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QString& Out,
+                      const TCliRenderOptions& Options);
+
+}  // namespace mozaro::cli
