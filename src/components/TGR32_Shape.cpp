@@ -103,11 +103,11 @@ void TGR32_Shape::SetBuilder(std::unique_ptr<TGR32_ShapeBuilder> Value) {
 
 void TGR32_Shape::ChangeBuilder(std::unique_ptr<TGR32_ShapeBuilder> Value) {
   TGR32_ShapeBuilder* New = Value.get();
-  if (New) {
-    New->FId = ++FBuilderSerial;
-    FBuilders.push_back(std::move(Value));
-  }
+  if (New) New->FId = ++FBuilderSerial;
+  // Recording may drop undone entries, and collecting their builders would free the new one,
+  // which no stored note names yet: it joins the list only once the change is recorded.
   Record(BuilderValue, int64_t(New ? New->FId : 0), int64_t(FBuilder ? FBuilder->FId : 0));
+  if (Value) FBuilders.push_back(std::move(Value));
   SwitchBuilder(New);
   CollectBuilders(nullptr);
   DoOnRebuild();

@@ -602,21 +602,39 @@ TPoint TGR32_Text::TextureTileSize(TPoint TextureSize, TPoint OutputSize, float 
   return Tile;
 }
 
-bool TGR32_Text::MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32& Pattern, TColor32& Solid,
-                             bool& UseSolid) const {
+namespace {
+
+/// W × H transparent black pixels, keeping the memory when the size stays: a page-sized pattern
+/// drawn again and again then costs no fresh pages.
+void SetSizeCleared(TBitmap32& Bitmap, int32_t W, int32_t H) {
+  if (W == Bitmap.Width() && H == Bitmap.Height()) {
+    Bitmap.ResetClipRect();
+    Bitmap.Clear(0);
+  } else {
+    Bitmap.SetSize(W, H);
+  }
+}
+
+}  // namespace
+
+bool TGR32_Text::MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32& Pattern, TPoint& Origin,
+                             TColor32& Solid, bool& UseSolid) const {
   UseSolid = false;
+  Origin = TPoint{0, 0};
   Solid = FFillSolid;
   switch (FFillMode) {
     case TGR32_TextFillMode::tfmSolid:
       UseSolid = true;
       return true;
     case TGR32_TextFillMode::tfmGradient:
+      // The gradient spans the whole buffer, but only the pixels under the glyphs are read: the
+      // pattern holds just that part, drawn with the buffer's rectangle moved by its corner, and
+      // is laid from that corner (Origin).
       Pattern.SetResampler(Buffer.Resampler()->Clone());
-      Pattern.SetSize(Buffer.Width(), Buffer.Height());
-      // The gradient spans the whole buffer, but only the pixels under the glyphs are read.
-      Pattern.SetClipRect(Needed);
-      FFillGradient->Draw(Pattern, Pattern.BoundsRect());
-      Pattern.ResetClipRect();
+      SetSizeCleared(Pattern, Needed.Width(), Needed.Height());
+      Origin = TPoint{Needed.Left, Needed.Top};
+      FFillGradient->Draw(Pattern, TRect{-Needed.Left, -Needed.Top, Buffer.Width() - Needed.Left,
+                                         Buffer.Height() - Needed.Top});
       return true;
     case TGR32_TextFillMode::tfmTexture: {
       // Read into a scratch bitmap: drawing leaves the texture (and its history) alone.
@@ -634,7 +652,8 @@ bool TGR32_Text::MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32
         UseSolid = true;  // an unreadable texture falls back to the solid colour
         return true;
       }
-      Pattern.SetSize(Tile.X, Tile.Y);
+      Pattern.SetResampler(nullptr);
+      SetSizeCleared(Pattern, Tile.X, Tile.Y);
       Texture.SetDrawMode(TDrawMode::dmOpaque);
       Texture.DrawTo(Pattern, Pattern.BoundsRect());
       return true;
@@ -758,14 +777,16 @@ void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const {
       IntersectRect(Buffer.ClipRect(), TRect{int32_t(std::floor(Ink.Left)), int32_t(std::floor(Ink.Top)),
                                              int32_t(std::ceil(Ink.Right)) + 1, int32_t(std::ceil(Ink.Bottom)) + 1});
   if (Needed.IsEmpty()) return;
-  TBitmap32 Pattern;
+  // Kept per thread between draws (see SetSizeCleared); its contents never outlive this call.
+  thread_local TBitmap32 Pattern;
+  TPoint Origin;
   TColor32 Solid = 0;
   bool UseSolid = false;
-  if (!MakePattern(Buffer, Needed, Pattern, Solid, UseSolid)) return;
+  if (!MakePattern(Buffer, Needed, Pattern, Origin, Solid, UseSolid)) return;
   if (UseSolid)
     Fill.DrawFill(Buffer, Solid);
   else
-    Fill.DrawFill(Buffer, Pattern);
+    Fill.DrawFill(Buffer, Pattern, Origin);
 }
 
 // ---------------------------------------------------------------- files

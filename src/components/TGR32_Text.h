@@ -257,9 +257,10 @@ class TGR32_Text : public THistoryTarget {
   void Record(QStringView Value, const THistoryValue& NewValue, const THistoryValue& OldValue);
   void AssignCommon(const TGR32_Text& Source, bool Style);
   void SetLines(const QString& Text);
-  /// The fill of the current mode for Buffer: a colour, or a pattern tiled from Buffer's origin
-  /// whose pixels are valid at least inside Needed. False for an unknown mode.
-  bool MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32& Pattern, TColor32& Solid, bool& UseSolid) const;
+  /// The fill of the current mode for Buffer: a colour, or a pattern tiled from Origin (in
+  /// Buffer's pixels) whose pixels are valid at least inside Needed. False for an unknown mode.
+  bool MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32& Pattern, TPoint& Origin, TColor32& Solid,
+                   bool& UseSolid) const;
 
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;

@@ -4,9 +4,12 @@
 #include "engine/TGR32_ClipartLayer.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CropLayer.h"
+#include "engine/TGR32_CurveLayer.h"
 #include "engine/TGR32_LayerCollection.h"
 #include "engine/TGR32_ImageLayer.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_ShapeLayer.h"
+#include "engine/TGR32_TextLayer.h"
 
 namespace mozaro {
 
@@ -16,6 +19,9 @@ void RegisterLayerClasses() {
   TGR32_ClassRegister::RegisterLayerClass<TGR32_ImageLayer>();
   TGR32_ClassRegister::RegisterLayerClass<TGR32_ClipartLayer>();
   TGR32_ClassRegister::RegisterLayerClass<TGR32_PictureLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_TextLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_ShapeLayer>();
+  TGR32_ClassRegister::RegisterLayerClass<TGR32_CurveLayer>();
 }
 
 }  // namespace mozaro

@@ -511,9 +511,15 @@ void TGR32_CoreLayer::Paint(TBitmap32& Buffer) {
 
 void TGR32_CoreLayer::PaintBitmap(TBitmap32& Buffer) {
   if (!FBitmap->Empty()) {
-    const TRect R = BoundTargetRect();
-    // Rendered at its size on the target, the bitmap is normally drawn 1:1 (the fast copy).
-    if (R.Width() == FBitmap->Width() && R.Height() == FBitmap->Height()) {
+    const TFloatRect Bounds = NormalizedRect(GetAdjustedRect(FBoundSize));
+    const TRect R = RoundRect(Bounds);
+    // Rendered at its size on the target, the bitmap is drawn 1:1 (the fast copy). It has the
+    // rounded size of the bounds, while R comes from the rounded edges and may be a pixel wider
+    // or narrower; stretching by that pixel would only double a row or column. A bitmap of
+    // another size (the layer changed size or zoom since it was rendered) is stretched into R.
+    const bool RenderedForBounds =
+        FBitmap->Width() == Round(Bounds.Width()) && FBitmap->Height() == Round(Bounds.Height());
+    if (RenderedForBounds || (R.Width() == FBitmap->Width() && R.Height() == FBitmap->Height())) {
       FBitmap->DrawTo(Buffer, R.Left, R.Top);
     } else {
       FBitmap->DrawTo(Buffer, R);

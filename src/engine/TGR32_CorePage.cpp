@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -12,6 +14,7 @@
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageCollection.h"
+#include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "engine/THistoryDisableScope.h"
 #include "raster/Rounding.h"
@@ -464,7 +467,7 @@ void TGR32_CorePage::PaintContent(TBitmap32& Dest, TRect Rect) {
   }
   TGR32_CoreProject* P = Project();
   Dest.SetClipRect(Rect);
-  if (!FPaintToFlag.Contains(TGR32_PagePaintToFlagItem::pptfNoPage) && !FBitmap->Empty()) FBitmap->DrawTo(Dest, Rect);
+  if (!FPaintToFlag.Contains(TGR32_PagePaintToFlagItem::pptfNoPage) && !FBitmap->Empty()) PaintBackground(Dest, Rect);
   if (FPaintToMode) {
     FBitmap->Delete();
     Rebuild(KeyFreeResource);
@@ -477,9 +480,69 @@ void TGR32_CorePage::PaintContent(TBitmap32& Dest, TRect Rect) {
   }
 }
 
+void TGR32_CorePage::PaintBackground(TBitmap32& Dest, TRect Rect) {
+  const TRect D = NormalizedRect(Rect);
+  const bool Stretched = D.Width() != FBitmap->Width() || D.Height() != FBitmap->Height();
+  // Every screen render stretches the same background into the same rectangle while the user
+  // works on layers, so the stretched pixels are kept. Only on screen, only unmirrored and only
+  // wholly inside the target (so never larger than the view): then stretching the whole
+  // rectangle once gives exactly the pixels that stretching its visible part would.
+  const TRect Bounds = Dest.BoundsRect();
+  const bool Keep = !FPaintToMode && Stretched && Rect.Left < Rect.Right && Rect.Top < Rect.Bottom &&
+                    D.Left >= Bounds.Left && D.Top >= Bounds.Top && D.Right <= Bounds.Right &&
+                    D.Bottom <= Bounds.Bottom;
+  if (!Keep) {
+    FScreenBitmap.reset();
+    FBitmap->DrawTo(Dest, Rect);
+    return;
+  }
+  if (!FScreenBitmap) FScreenBitmap = std::make_unique<TBitmap32>();
+  TBitmap32& Kept = *FScreenBitmap;
+  if (Kept.Width() != D.Width() || Kept.Height() != D.Height() || FScreenStamp != FBitmap->ChangeStamp()) {
+    Kept.SetSize(D.Width(), D.Height());
+    // Copied, not blended: the kept pixels are the stretched background itself.
+    const TDrawMode Mode = FBitmap->DrawMode();
+    FBitmap->SetDrawMode(TDrawMode::dmOpaque);
+    FBitmap->DrawTo(Kept, Kept.BoundsRect());
+    FBitmap->SetDrawMode(Mode);
+    FScreenStamp = FBitmap->ChangeStamp();
+  }
+  Kept.SetDrawMode(FBitmap->DrawMode());
+  Kept.SetCombineMode(FBitmap->CombineMode());
+  Kept.SetMasterAlpha(FBitmap->MasterAlpha());
+  Kept.DrawTo(Dest, D.Left, D.Top);
+}
+
+namespace {
+
+/// The screen pixels of a photo layer, kept across a PaintTo of the page shown on screen.
+struct TKeptScreenLayer {
+  const TGR32_PictureLayer* Layer = nullptr;  // identity only; looked up in the list again
+  TBitmap32 Bitmap;
+  TBitmap32 Image;
+};
+
+}  // namespace
+
 void TGR32_CorePage::PaintTo(TBitmap32& Dest, TRect DestRect, TGR32_PagePaintToFlag Flag) {
   THistoryDisableScope NoHistory(FHistory);
   TGR32_CoreProject* P = Project();
+  // Painting to the target renders every layer at its resolution and releases the pixels. The
+  // photo layers of the page on screen would then read every photo again for the next screen
+  // render, as much reading as the paint itself; their up-to-date screen pixels (bitmap and
+  // working image, all a photo layer keeps between renders) are kept and put back instead.
+  std::vector<std::unique_ptr<TKeptScreenLayer>> Kept;
+  if (P && IsActivePage()) {
+    for (TCustomLayer* Layer : *FLayers) {
+      const auto* Photo = dynamic_cast<const TGR32_PictureLayer*>(Layer);
+      if (!Photo || !Photo->Visible() || Photo->RebuildCount() > 0 || Photo->Bitmap().Empty()) continue;
+      auto K = std::make_unique<TKeptScreenLayer>();
+      K->Layer = Photo;
+      K->Bitmap.Assign(Photo->Bitmap());
+      K->Image.Assign(Photo->Image());
+      Kept.push_back(std::move(K));
+    }
+  }
   bool SwitchedRender = false, SwitchedDesign = false, InstalledHook = false;
   if (P) {
     P->BeginUpdate();
@@ -540,7 +603,27 @@ void TGR32_CorePage::PaintTo(TBitmap32& Dest, TRect DestRect, TGR32_PagePaintToF
   FShift = SavedShift;
   FPaintToMode = false;
   Saved = false;
-  RebuildLayers(true);
+  if (Kept.empty()) {
+    RebuildLayers(true);
+  } else {
+    // RebuildLayers(true), except for the kept layers that the paint rendered and nothing
+    // changed since: they get their screen pixels back and only their handles recomputed.
+    TPageChangeScope Scope(*this);
+    for (TCustomLayer* Layer : *FLayers) {
+      auto* Content = dynamic_cast<TGR32_CoreLayer*>(Layer);
+      if (!Content) continue;
+      if (FPages) FPages->Rebuild(KeyRebuildLayers);
+      auto It = std::find_if(Kept.begin(), Kept.end(), [&](const auto& K) { return K->Layer == Layer; });
+      auto* Photo = dynamic_cast<TGR32_PictureLayer*>(Content);
+      if (It == Kept.end() || !Photo || Content->RebuildCount() > 0) {
+        Content->Rebuild();
+        continue;
+      }
+      Photo->Bitmap().Assign((*It)->Bitmap);
+      Photo->Image().Assign((*It)->Image);
+      Content->UpdateHandles();
+    }
+  }
   Rebuild(KeyPaintToEnd);
 }
 

@@ -246,6 +246,8 @@ class TGR32_CorePage : public THistoryTarget, public TLayerCollectionOwner {
   void BindLayerList();
   void DrawTexture();
   void DrawPicture();
+  /// Draws the background bitmap stretched into Rect; on screen from a kept stretched copy.
+  void PaintBackground(TBitmap32& Dest, TRect Rect);
   void SetDeletedState(bool Value);
   // The parts that work on the content layers.
   TCustomLayer* ActiveLayerAsCustom() const;
@@ -281,6 +283,10 @@ class TGR32_CorePage : public THistoryTarget, public TLayerCollectionOwner {
   TGR32_PagePaintToFlag FPaintToFlag;
   int32_t FRebuildCount = 1;
   TRect FCachedRect{};
+  // The background as last stretched onto the screen, kept while neither it nor the size of
+  // its rectangle changes (see PaintBackground).
+  std::unique_ptr<TBitmap32> FScreenBitmap;
+  uint64_t FScreenStamp = 0;
 };
 
 }  // namespace mozaro

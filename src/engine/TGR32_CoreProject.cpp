@@ -126,15 +126,13 @@ TGR32_CoreProject::TGR32_CoreProject(TProjectHost* Host) : FHost(Host) {
   FPages->OnChanging = [this](TGR32_CorePage*) { BeginUpdate(); };
   FPages->OnChanged = [this](TGR32_CorePage*) { EndUpdate(true); };
 
-  // The interactive tools (creator, rubber band, transform frame, group frame, shape editor,
-  // grid, in painting order) are placeholders that take no input until the tools are built on
-  // TGR32_ToolLayer.
-  FTransformCreator = &FLayers->Add<TGR32_ToolLayer>();
-  FTransformSelect = &FLayers->Add<TGR32_ToolLayer>();
-  FTransformLayer = &FLayers->Add<TGR32_ToolLayer>();
-  FTransformGroupLayer = &FLayers->Add<TGR32_ToolLayer>();
-  FTransformShape = &FLayers->Add<TGR32_ToolLayer>();
-  FTransformGrid = &FLayers->Add<TGR32_ToolLayer>();
+  // The interactive tools, in painting order (the grid last, over everything).
+  FTransformCreator = &FLayers->Add<TGR32_TransformCreator>();
+  FTransformSelect = &FLayers->Add<TGR32_TransformSelect>();
+  FTransformLayer = &FLayers->Add<TGR32_TransformLayer>();
+  FTransformGroupLayer = &FLayers->Add<TGR32_TransformGroupLayer>();
+  FTransformShape = &FLayers->Add<TGR32_TransformShape>();
+  FTransformGrid = &FLayers->Add<TGR32_TransformGrid>();
 
   FBackground = std::make_unique<TGR32_Bitmap>(FHistory.get());
   FBackground->OnRebuild = [this](TGR32_Bitmap&) {

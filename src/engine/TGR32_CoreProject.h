@@ -12,6 +12,12 @@
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_PageCollection.h"
 #include "engine/TGR32_RebuildEvent.h"
+#include "engine/TGR32_TransformCreator.h"
+#include "engine/TGR32_TransformGrid.h"
+#include "engine/TGR32_TransformGroupLayer.h"
+#include "engine/TGR32_TransformLayer.h"
+#include "engine/TGR32_TransformSelect.h"
+#include "engine/TGR32_TransformShape.h"
 #include "engine/TProjectHost.h"
 #include "engine/history/TGR32_History.h"
 #include "raster/Geometry.h"
@@ -86,12 +92,12 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   TLayerCollection& Layers() { return *FLayers; }
   TGR32_Bitmap& Background() { return *FBackground; }
 
-  TGR32_ToolLayer& TransformCreator() { return *FTransformCreator; }
-  TGR32_ToolLayer& TransformSelect() { return *FTransformSelect; }
-  TGR32_ToolLayer& TransformLayer() { return *FTransformLayer; }
-  TGR32_ToolLayer& TransformGroupLayer() { return *FTransformGroupLayer; }
-  TGR32_ToolLayer& TransformShape() { return *FTransformShape; }
-  TGR32_ToolLayer& TransformGrid() { return *FTransformGrid; }
+  TGR32_TransformCreator& TransformCreator() { return *FTransformCreator; }
+  TGR32_TransformSelect& TransformSelect() { return *FTransformSelect; }
+  TGR32_TransformLayer& TransformLayer() { return *FTransformLayer; }
+  TGR32_TransformGroupLayer& TransformGroupLayer() { return *FTransformGroupLayer; }
+  TGR32_TransformShape& TransformShape() { return *FTransformShape; }
+  TGR32_TransformGrid& TransformGrid() { return *FTransformGrid; }
 
   // ---------------------------------------------------------------- view
 
@@ -280,12 +286,12 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   std::unique_ptr<TLayerCollection> FLayers;
   TGR32_CorePage* FActivePage = nullptr;  // not owned
   std::unique_ptr<TGR32_PageCollection> FPages;
-  TGR32_ToolLayer* FTransformCreator = nullptr;  // owned by FLayers
-  TGR32_ToolLayer* FTransformSelect = nullptr;
-  TGR32_ToolLayer* FTransformLayer = nullptr;
-  TGR32_ToolLayer* FTransformGroupLayer = nullptr;
-  TGR32_ToolLayer* FTransformShape = nullptr;
-  TGR32_ToolLayer* FTransformGrid = nullptr;
+  TGR32_TransformCreator* FTransformCreator = nullptr;  // owned by FLayers
+  TGR32_TransformSelect* FTransformSelect = nullptr;
+  TGR32_TransformLayer* FTransformLayer = nullptr;
+  TGR32_TransformGroupLayer* FTransformGroupLayer = nullptr;
+  TGR32_TransformShape* FTransformShape = nullptr;
+  TGR32_TransformGrid* FTransformGrid = nullptr;
   int32_t FSaveCount = 0;
   bool FSelectedLayer = true;
   bool FSaved = true;

@@ -46,11 +46,29 @@ inline TColor32 BlendPacked(TColor32 F, TColor32 B, uint32_t A) {
   return RB | (AG << 8);
 }
 
+// Chunk width of the row loops: a chunk whose source is all opaque (photos, mostly) is copied, which
+// is what blending and merging give there; the test costs one AND per pixel.
+constexpr int32_t Chunk = 16;
+
+inline bool OpaqueChunk(const TColor32* __restrict Src) {
+  uint32_t All = 0xFF000000u;
+  for (int32_t J = 0; J < Chunk; ++J) All &= Src[J];
+  return All == 0xFF000000u;
+}
+
 __attribute__((target_clones("avx2", "default"))) void BlendRow(const TColor32* __restrict Src,
                                                                 TColor32* __restrict Dst, int32_t Count,
                                                                 uint32_t Master) {
   if (Master == 255) {
-    for (int32_t I = 0; I < Count; ++I) Dst[I] = BlendPacked(Src[I], Dst[I], Src[I] >> 24);
+    int32_t I = 0;
+    for (; I + Chunk <= Count; I += Chunk) {
+      if (OpaqueChunk(Src + I)) {
+        std::memcpy(Dst + I, Src + I, Chunk * sizeof(TColor32));
+        continue;
+      }
+      for (int32_t J = I; J < I + Chunk; ++J) Dst[J] = BlendPacked(Src[J], Dst[J], Src[J] >> 24);
+    }
+    for (; I < Count; ++I) Dst[I] = BlendPacked(Src[I], Dst[I], Src[I] >> 24);
   } else {
     for (int32_t I = 0; I < Count; ++I) Dst[I] = BlendPacked(Src[I], Dst[I], Div255((Src[I] >> 24) * Master));
   }
@@ -61,9 +79,12 @@ __attribute__((target_clones("avx2", "default"))) void BlendRow(const TColor32* 
 __attribute__((target_clones("avx2", "default"))) void MergeRow(const TColor32* __restrict Src,
                                                                 TColor32* __restrict Dst, int32_t Count,
                                                                 uint32_t Master) {
-  constexpr int32_t Chunk = 16;
   int32_t I = 0;
   for (; I + Chunk <= Count; I += Chunk) {
+    if (Master == 255 && OpaqueChunk(Src + I)) {
+      std::memcpy(Dst + I, Src + I, Chunk * sizeof(TColor32));
+      continue;
+    }
     uint32_t AllOpaque = 0xFF000000u;
     for (int32_t J = 0; J < Chunk; ++J) AllOpaque &= Dst[I + J];
     if (AllOpaque == 0xFF000000u) {
@@ -135,11 +156,13 @@ void TBitmap32::SetSize(int32_t W, int32_t H) {
 
 void TBitmap32::SetResampler(std::unique_ptr<TCustomResampler> Value) {
   FResampler = Value ? std::move(Value) : std::make_unique<TNearestResampler>();
+  ++FChangeStamp;
 }
 
 void TBitmap32::SetClipRect(TRect Value) { FClipRect = IntersectRect(NormalizedRect(Value), BoundsRect()); }
 
 void TBitmap32::Changed() {
+  ++FChangeStamp;
   if (FUpdateCount > 0) {
     FChangedWhileUpdating = true;
     return;

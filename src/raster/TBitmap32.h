@@ -175,6 +175,9 @@ class TBitmap32 {
   // ---- change notification
   std::function<void()> OnChange;
   void Changed();
+  /// Goes up at every Changed() call (inside BeginUpdate/EndUpdate too) and every SetResampler,
+  /// so that a kept drawing of this bitmap can tell it is out of date.
+  uint64_t ChangeStamp() const { return FChangeStamp; }
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   int32_t UpdateCount() const { return FUpdateCount; }
@@ -200,6 +203,7 @@ class TBitmap32 {
   std::unique_ptr<TCustomResampler> FResampler;
   int32_t FUpdateCount = 0;
   bool FChangedWhileUpdating = false;
+  uint64_t FChangeStamp = 0;
 };
 
 /// RAII bracket around BeginUpdate/EndUpdate.

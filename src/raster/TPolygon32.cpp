@@ -186,7 +186,7 @@ void FillRasterizer(TPolygonRasterizer& R, TBitmap32& Dst, TPolyFillMode Mode, b
 }
 
 void FillRasterizer(TPolygonRasterizer& R, TBitmap32& Dst, TPolyFillMode Mode, bool Antialiased,
-                    const TBitmap32& Pattern) {
+                    const TBitmap32& Pattern, TPoint Origin) {
   const TRect Clip = IntersectRect(R.Clip(), Dst.BoundsRect());
   if (Clip.IsEmpty() || Pattern.Empty()) return;
   const int32_t PW = Pattern.Width();
@@ -195,12 +195,14 @@ void FillRasterizer(TPolygonRasterizer& R, TBitmap32& Dst, TPolyFillMode Mode, b
   R.Sweep(Mode, Antialiased, [&](int32_t Y, std::span<const TCoverageSpan> Spans) {
     if (Y < Clip.Top || Y >= Clip.Bottom) return;
     TColor32* Line = Dst.ScanLine(Y);
-    const TColor32* PatLine = Pattern.ScanLine(((Y % PH) + PH) % PH);
+    const int64_t PY = (int64_t(Y) - Origin.Y) % PH;
+    const TColor32* PatLine = Pattern.ScanLine(int32_t(PY < 0 ? PY + PH : PY));
     for (const TCoverageSpan& S : Spans) {
       int32_t X = std::max(S.X, Clip.Left);
       const int32_t XEnd = std::min(S.X + S.Length, Clip.Right);
       while (X < XEnd) {
-        const int32_t PX = ((X % PW) + PW) % PW;
+        const int64_t RX = (int64_t(X) - Origin.X) % PW;
+        const int32_t PX = int32_t(RX < 0 ? RX + PW : RX);
         const int32_t Count = std::min(XEnd - X, PW - PX);
         CombineRow(PatLine + PX, Line + X, Count, TDrawMode::dmBlend, CombineMode, S.Coverage);
         X += Count;
@@ -217,11 +219,11 @@ void TPolygon32::DrawFill(TBitmap32& Dst, TColor32 Color) const {
   FillRasterizer(R, Dst, FFillMode, FAntialiased, Color);
 }
 
-void TPolygon32::DrawFill(TBitmap32& Dst, const TBitmap32& Pattern) const {
+void TPolygon32::DrawFill(TBitmap32& Dst, const TBitmap32& Pattern, TPoint Origin) const {
   TPolygonRasterizer& R = SharedRasterizer();
   R.Reset(Dst.ClipRect());
   AddToRasterizer(R);
-  FillRasterizer(R, Dst, FFillMode, FAntialiased, Pattern);
+  FillRasterizer(R, Dst, FFillMode, FAntialiased, Pattern, Origin);
 }
 
 void TPolygon32::DrawEdge(TBitmap32& Dst, TColor32 Color) const {

@@ -79,9 +79,10 @@ class TPolygon32 {
   void Draw(TBitmap32& Dst, TColor32 OutlineColor, const TBitmap32& Pattern) const;
   /// Fills the polygon with Color (its alpha times the coverage).
   void DrawFill(TBitmap32& Dst, TColor32 Color) const;
-  /// Fills the polygon with Pattern tiled from Dst's origin: pixel (x, y) takes
-  /// Pattern(x mod width, y mod height). An empty pattern draws nothing.
-  void DrawFill(TBitmap32& Dst, const TBitmap32& Pattern) const;
+  /// Fills the polygon with Pattern tiled from Origin (Dst's origin by default): pixel (x, y)
+  /// takes Pattern((x - Origin.X) mod width, (y - Origin.Y) mod height). An empty pattern draws
+  /// nothing.
+  void DrawFill(TBitmap32& Dst, const TBitmap32& Pattern, TPoint Origin = {0, 0}) const;
   /// Strokes every contour one pixel wide (the closing edge only when Closed).
   void DrawEdge(TBitmap32& Dst, TColor32 Color) const;
 
@@ -98,9 +99,9 @@ class TPolygon32 {
 /// Fills the coverage collected in R into Dst with Color (blended by Dst's CombineMode) and
 /// calls Dst.Changed(). R's clip should lie inside Dst.
 void FillRasterizer(TPolygonRasterizer& R, TBitmap32& Dst, TPolyFillMode Mode, bool Antialiased, TColor32 Color);
-/// Same with a pattern tiled from Dst's origin.
+/// Same with a pattern tiled from Origin (see TPolygon32::DrawFill).
 void FillRasterizer(TPolygonRasterizer& R, TBitmap32& Dst, TPolyFillMode Mode, bool Antialiased,
-                    const TBitmap32& Pattern);
+                    const TBitmap32& Pattern, TPoint Origin = {0, 0});
 
 /// One rasteriser per thread, reused by the drawing functions so that filling allocates only
 /// when a polygon is larger than any before.

@@ -470,6 +470,23 @@ TEST_F(ShapeHistoryTest, UndoingABuilderChangeBringsAFreePolygonBack) {
   EXPECT_EQ(S.Polygon().PointCount(), 10u);
 }
 
+// Regression: recording a builder change after an undo dropped the undone entry, and collecting
+// the builders that entry named freed the new builder before it was in use.
+TEST_F(ShapeHistoryTest, BuilderChangeAfterUndoKeepsTheNewBuilder) {
+  TGR32_Shape S(&H);
+  S.CreateBuilder<TGR32_RectangleShape>();
+  S.SetFillSolid(0xFF102030);
+  H.Undo();
+  auto& Star = S.CreateBuilder<TGR32_StarShape>();
+  EXPECT_EQ(S.Builder(), &Star);
+  S.Build({0, 0, 100, 100});
+  EXPECT_EQ(S.Polygon().PointCount(), 10u);
+  H.Undo();
+  H.Redo();
+  S.Build({0, 0, 100, 100});
+  EXPECT_EQ(S.Polygon().PointCount(), 10u);
+}
+
 TEST_F(ShapeHistoryTest, PropertiesAndBuilderParametersUndoAndRedo) {
   TGR32_Shape S(&H);
   auto& Star = S.CreateBuilder<TGR32_StarShape>();

@@ -230,6 +230,41 @@ TEST(TextDraw, GradientIsTiledFromTheBufferOrigin) {
   EXPECT_GT(Checked, 1000);
 }
 
+// The pattern's memory is kept between draws: what one draw leaves in it must not show in the
+// next, whatever the fill or the part of the buffer drawn.
+TEST(TextDraw, RepeatedDrawsDoNotReuseAStalePattern) {
+  TGR32_Text T;
+  Solid(T, "IIII", 120);
+  T.SetFillMode(TGR32_TextFillMode::tfmGradient);
+  T.FillGradient().SetColors({clRed32, clBlue32});
+  auto Render = [&](TRect Clip) {
+    TGR32_Bitmap B;
+    B.SetSize(200, 160);
+    B.SetClipRect(Clip);
+    T.Draw(B, {40, 20, 200, 160});
+    B.ResetClipRect();
+    return std::vector<TColor32>(B.Bits(), B.Bits() + 200 * 160);
+  };
+  const TRect All{0, 0, 200, 160}, Part{90, 50, 150, 120};
+  const std::vector<TColor32> First = Render(All);
+  const std::vector<TColor32> Clipped = Render(Part);
+  const std::vector<TColor32> Again = Render(All);
+  int64_t Inked = 0;
+  for (int32_t Y = 0; Y < 160; ++Y)
+    for (int32_t X = 0; X < 200; ++X) {
+      const size_t I = size_t(Y) * 200 + size_t(X);
+      ASSERT_EQ(Again[I], First[I]) << X << "," << Y;
+      ASSERT_EQ(Clipped[I], Part.Contains({X, Y}) ? First[I] : 0u) << X << "," << Y;
+      Inked += Part.Contains({X, Y}) && AlphaComponent(First[I]) == 255;
+    }
+  EXPECT_GT(Inked, 500);
+  // A gradient without colours draws nothing into the pattern: the fill is transparent, not
+  // the previous draw's colours.
+  T.FillGradient().SetColors(std::vector<TColor32>{});
+  const std::vector<TColor32> Empty = Render(All);
+  EXPECT_EQ(std::count(Empty.begin(), Empty.end(), 0u), ptrdiff_t(Empty.size()));
+}
+
 TEST(TextDraw, TextureTileKeepsTheTextureProportions) {
   struct TCase {
     TPoint Texture, Output, Tile;

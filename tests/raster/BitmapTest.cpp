@@ -70,10 +70,13 @@ TEST(BitmapBlend, VectorisedRowEqualsPerPixel) {
   for (size_t I = 0; I < Src.size(); I += 7) Src[I] |= 0xFF000000;
   for (size_t I = 3; I < Src.size(); I += 11) Src[I] &= 0x00FFFFFF;
   // Second pass: an opaque destination (merge takes its blend shortcut there), with a few
-  // translucent pixels breaking some chunks.
-  for (int Pass = 0; Pass < 2; ++Pass) {
+  // translucent pixels breaking some chunks. Third pass: a mostly opaque source as photos are
+  // (whole opaque chunks are copied), with a few translucent pixels breaking some chunks.
+  for (int Pass = 0; Pass < 3; ++Pass) {
   if (Pass == 1)
     for (size_t I = 0; I < Dst.size(); ++I) Dst[I] |= (I % 97 == 5) ? 0 : 0xFF000000u;
+  if (Pass == 2)
+    for (size_t I = 0; I < Src.size(); ++I) Src[I] = (I % 89 == 7) ? Src[I] & 0x7FFFFFFFu : Src[I] | 0xFF000000u;
   for (TCombineMode Mode : {TCombineMode::cmBlend, TCombineMode::cmMerge})
     for (uint32_t Master : {255u, 200u, 1u, 0u}) {
       std::vector<TColor32> Out = Dst;

@@ -156,6 +156,25 @@ TEST(PolygonFill, PatternIsTiledFromTheDestinationOrigin) {
     }
 }
 
+// A pattern laid from another origin, including negative ones and ones past the pattern's size:
+// pixel (x, y) takes Pattern((x - ox) mod 3, (y - oy) mod 2).
+TEST(PolygonFill, PatternIsTiledFromTheGivenOrigin) {
+  TBitmap32 Pattern(3, 2);
+  for (int Y = 0; Y < 2; ++Y)
+    for (int X = 0; X < 3; ++X) Pattern.SetPixel(X, Y, Color32(uint8_t(10 + 40 * X), uint8_t(100 + 50 * Y), 7));
+  for (const TPoint Origin : {TPoint{4, 5}, TPoint{-7, -3}, TPoint{11, 9}}) {
+    TBitmap32 B(16, 12);
+    B.Clear(clBlack32);
+    RectPolygon(4, 5, 13, 11).DrawFill(B, Pattern, Origin);
+    for (int Y = 0; Y < 12; ++Y)
+      for (int X = 0; X < 16; ++X) {
+        const bool Inside = X >= 4 && X < 13 && Y >= 5 && Y < 11;
+        const int PX = (((X - Origin.X) % 3) + 3) % 3, PY = (((Y - Origin.Y) % 2) + 2) % 2;
+        ASSERT_EQ(B.Pixel(X, Y), Inside ? Pattern.Pixel(PX, PY) : clBlack32) << X << "," << Y << " " << Origin.X;
+      }
+  }
+}
+
 TEST(PolygonFill, TranslucentColourAndPatternBlendByCoverage) {
   // Half coverage of a half-transparent colour is a quarter of the colour over the background.
   TBitmap32 B(8, 4);
