@@ -1,13 +1,14 @@
 #include "engine/TGR32_ImageLayer.h"
 
-#include <cmath>
-
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/THistoryDisableScope.h"
 #include "raster/TAffineTransformation.h"
 #include "raster/Transform.h"
 #include "storage/TSonTag.h"
+
+#include <cmath>
+#include <utility>
 
 namespace mozaro {
 
@@ -84,6 +85,22 @@ void TGR32_ImageLayer::DoRebuild() {
   const double W = FImage->Width(), H = FImage->Height();
   const TFloatRect R = GetAdjustedLocation();
   const double RW = R.Width(), RH = R.Height();
+  TGR32_Bitmap& Layer = Bitmap();
+  if (std::fmod(double(Angle()), 360.0) == 0) {
+    // Unturned: the transformation is a stretch, mirrored where the location or the flips say so.
+    // The separable stretch gives the same picture (with proper filtering when shrinking) at a
+    // fraction of the cost of sampling through the general transformation.
+    Layer.SetSize(Round(std::abs(RW)), Round(std::abs(RH)));
+    Layer.Clear(0);
+    if (!Layer.Empty()) {
+      TRect D = Layer.BoundsRect();
+      if ((RW < 0) != FFlipX) std::swap(D.Left, D.Right);
+      if ((RH < 0) != FFlipY) std::swap(D.Top, D.Bottom);
+      FImage->DrawTo(Layer, D);
+    }
+    if (PaintToMode()) FImage->Delete();
+    return;
+  }
   TAffineTransformation T;
   T.SetSrcRect(TFloatRect{0, 0, float(W), float(H)});
   T.Translate(-W / 2, -H / 2);
@@ -94,7 +111,6 @@ void TGR32_ImageLayer::DoRebuild() {
   const TFloatRect B = NormalizedRect(TransformBounds(T, TFloatRect{0, 0, float(W), float(H)}));
   T.Translate(-B.Left, -B.Top);
 
-  TGR32_Bitmap& Layer = Bitmap();
   Layer.SetSize(Round(B.Width()), Round(B.Height()));
   Layer.Clear(0);
   if (!Layer.Empty()) Transform(Layer, *FImage, T);

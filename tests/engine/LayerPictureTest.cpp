@@ -427,3 +427,40 @@ TEST_F(LayerPicture, TagsRoundTripForEveryClass) {
 
 }  // namespace
 }  // namespace mozaro
+
+namespace mozaro::test {
+namespace {
+
+// An unturned layer is stretched rather than sampled through the general transformation; its
+// orientation must match what the transformation gives: flips and mirrored locations swap sides.
+TEST_F(LayerPicture, UnturnedLayersKeepTheOrientationOfFlipsAndMirroredLocations) {
+  const QString File = WriteImage("quadrants.png", 40, 30, [](int X, int Y) {
+    return X < 20 ? (Y < 15 ? Red : White) : (Y < 15 ? Blue : Black);
+  });
+  struct Case {
+    TFloatRect Location;
+    bool FlipX, FlipY;
+    uint32_t TopLeft, BottomRight;
+  };
+  const Case Cases[] = {
+      {{10, 20, 90, 80}, false, false, Red, Black},  {{10, 20, 90, 80}, true, false, Blue, White},
+      {{10, 20, 90, 80}, false, true, White, Blue},  {{90, 20, 10, 80}, false, false, Blue, White},
+      {{90, 80, 10, 20}, false, false, Black, Red},  {{90, 20, 10, 80}, true, false, Red, Black},
+  };
+  for (const Case& C : Cases) {
+    auto& L = AddLayer<TGR32_PictureLayer>();
+    L.SetLocation(C.Location);
+    L.SetFlipX(C.FlipX);
+    L.SetFlipY(C.FlipY);
+    L.Picture().SetName(File);
+    TBitmap32 Buffer(800, 600);
+    L.Paint(Buffer);
+    ASSERT_EQ(L.Bitmap().Width(), 80);
+    ASSERT_EQ(L.Bitmap().Height(), 60);
+    EXPECT_EQ(L.Bitmap().Pixel(10, 10), C.TopLeft);
+    EXPECT_EQ(L.Bitmap().Pixel(70, 50), C.BottomRight);
+  }
+}
+
+}  // namespace
+}  // namespace mozaro::test
