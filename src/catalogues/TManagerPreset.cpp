@@ -256,93 +256,65 @@ void TManagerPreset::LoadPages(const TSonTag& Section) {
   }
 }
 
-void TManagerPreset::LoadUnits(const TSonTag& Section) {
+template <typename TEntry, typename TValue, typename FParse>
+void TManagerPreset::LoadCaptionValues(const TSonTag& Section, QStringView EntryTag, std::optional<TValue> Default,
+                                       FParse Parse) {
   int Index = -1;
   for (const TSonTag& Entry : Section) {
-    if (Entry.Name() != UnitsTag) continue;
+    if (Entry.Name() != EntryTag) continue;
     ++Index;
     QString Caption;
-    auto Value = TGR32_PageFormatUnits::pfuPx;
+    std::optional<TValue> Value = Default;
     QString Reason;
     for (const TSonTag& Tag : Entry) {
       if (Tag.Name() == CaptionTag) {
         Caption = Tag.Value();
       } else if (Tag.Name() == ValueTag) {
-        const auto V = TrySonToInt(Tag.Value());
-        if (V && ValidUnits(*V))
-          Value = static_cast<TGR32_PageFormatUnits>(*V);
-        else
-          Reason = BadValue(ValueTag, Tag.Value());
-      }
-    }
-    if (!Reason.isEmpty()) {
-      WarnSkipped(FName, UnitsTag, Index, Reason);
-      continue;
-    }
-    TManagerUnitsPreset& Added = TManagerUnitsPreset::Create(this);
-    Added.FCaption = std::move(Caption);
-    Added.FValue = Value;
-  }
-}
-
-void TManagerPreset::LoadQualities(const TSonTag& Section) {
-  int Index = -1;
-  for (const TSonTag& Entry : Section) {
-    if (Entry.Name() != QualityTag) continue;
-    ++Index;
-    QString Caption;
-    std::optional<float> Value;
-    QString Reason;
-    for (const TSonTag& Tag : Entry) {
-      if (Tag.Name() == CaptionTag) {
-        Caption = Tag.Value();
-      } else if (Tag.Name() == ValueTag) {
-        const auto V = TrySonToFloat(Tag.Value());
-        if (V && ValidQuality(*V))
+        if (const std::optional<TValue> V = Parse(Tag.Value()))
           Value = *V;
         else
           Reason = BadValue(ValueTag, Tag.Value());
       }
     }
-    // A resolution entry without a resolution would give pages of zero dpi.
+    // An entry without a default needs its value: a resolution entry without one would give pages of 0 dpi.
     if (Reason.isEmpty() && !Value) Reason = QStringLiteral("no \"Value\"");
     if (!Reason.isEmpty()) {
-      WarnSkipped(FName, QualityTag, Index, Reason);
+      WarnSkipped(FName, EntryTag, Index, Reason);
       continue;
     }
-    TManagerQualityPreset& Added = TManagerQualityPreset::Create(this);
+    TEntry& Added = TEntry::Create(this);
     Added.FCaption = std::move(Caption);
     Added.FValue = *Value;
   }
 }
 
+void TManagerPreset::LoadUnits(const TSonTag& Section) {
+  LoadCaptionValues<TManagerUnitsPreset>(
+      Section, UnitsTag, std::optional(TGR32_PageFormatUnits::pfuPx),
+      [](const QString& Text) -> std::optional<TGR32_PageFormatUnits> {
+        const auto V = TrySonToInt(Text);
+        if (!V || !ValidUnits(*V)) return std::nullopt;
+        return static_cast<TGR32_PageFormatUnits>(*V);
+      });
+}
+
+void TManagerPreset::LoadQualities(const TSonTag& Section) {
+  LoadCaptionValues<TManagerQualityPreset>(Section, QualityTag, std::optional<float>(),
+                                           [](const QString& Text) -> std::optional<float> {
+                                             const auto V = TrySonToFloat(Text);
+                                             if (!V || !ValidQuality(*V)) return std::nullopt;
+                                             return float(*V);
+                                           });
+}
+
 void TManagerPreset::LoadOrientations(const TSonTag& Section) {
-  int Index = -1;
-  for (const TSonTag& Entry : Section) {
-    if (Entry.Name() != OrientationTag) continue;
-    ++Index;
-    QString Caption;
-    auto Value = TGR32_PageFormatOrientation::pfoLandscape;
-    QString Reason;
-    for (const TSonTag& Tag : Entry) {
-      if (Tag.Name() == CaptionTag) {
-        Caption = Tag.Value();
-      } else if (Tag.Name() == ValueTag) {
-        const auto V = TrySonToInt(Tag.Value());
-        if (V && ValidOrientation(*V))
-          Value = static_cast<TGR32_PageFormatOrientation>(*V);
-        else
-          Reason = BadValue(ValueTag, Tag.Value());
-      }
-    }
-    if (!Reason.isEmpty()) {
-      WarnSkipped(FName, OrientationTag, Index, Reason);
-      continue;
-    }
-    TManagerOrientationPreset& Added = TManagerOrientationPreset::Create(this);
-    Added.FCaption = std::move(Caption);
-    Added.FValue = Value;
-  }
+  LoadCaptionValues<TManagerOrientationPreset>(
+      Section, OrientationTag, std::optional(TGR32_PageFormatOrientation::pfoLandscape),
+      [](const QString& Text) -> std::optional<TGR32_PageFormatOrientation> {
+        const auto V = TrySonToInt(Text);
+        if (!V || !ValidOrientation(*V)) return std::nullopt;
+        return static_cast<TGR32_PageFormatOrientation>(*V);
+      });
 }
 
 void TManagerPreset::SaveSonTags(TSonTag& Root) const {

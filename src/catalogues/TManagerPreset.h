@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mozaro {
@@ -261,6 +262,10 @@ class TManagerPreset {
     return *List.FItems.back();
   }
   void LoadPages(const TSonTag& Section);
+  /// The entries of one kind whose "Caption" and "Value" are all they hold; Parse gives the value or
+  /// nothing for a malformed or out-of-range text. Bad entries are skipped with a warning.
+  template <typename TEntry, typename TValue, typename FParse>
+  void LoadCaptionValues(const TSonTag& Section, QStringView EntryTag, std::optional<TValue> Default, FParse Parse);
   void LoadUnits(const TSonTag& Section);
   void LoadQualities(const TSonTag& Section);
   void LoadOrientations(const TSonTag& Section);
