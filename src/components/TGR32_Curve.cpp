@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "components/ComponentFile.h"
 #include "raster/TBitmap32.h"
 #include "storage/SonFile.h"
 #include "storage/SonValue.h"
@@ -129,15 +130,7 @@ void TGR32_Curve::SaveSonTagsUnknown(TSonTag& /*Parent*/) const {}
 
 bool TGR32_Curve::LoadSon(const QString& FileName) {
   TSonTag Root;
-  TSonLimits Limits;
-  Limits.MaxBytes = SonMaxSettingsBytes;
-  if (!LoadSonFile(FileName, FileRoot.toString(), Root, nullptr, Limits)) return false;
-  try {
-    TGR32_Curve Scratch;
-    Scratch.LoadSonTags(Root);
-  } catch (const EConvertError&) {
-    return false;
-  }
+  if (!ReadComponentFile<TGR32_Curve>(FileName, FileRoot, Root)) return false;
   if (FHistory) {
     THistoryChangeScope Change(*FHistory);
     LoadSonTags(Root);
@@ -149,11 +142,9 @@ bool TGR32_Curve::LoadSon(const QString& FileName) {
 }
 
 bool TGR32_Curve::SaveSon(const QString& FileName) const {
-  if (FileName.isEmpty()) return false;
   TSonTag Root(FileRoot.toString());
   SaveSonTags(Root);
-  if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) return false;
-  return SaveSonFile(FileName, Root);
+  return WriteComponentFile(FileName, Root);
 }
 
 }  // namespace mozaro

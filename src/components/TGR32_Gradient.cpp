@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "components/ComponentFile.h"
 #include "raster/Rounding.h"
 #include "raster/TAffineTransformation.h"
 #include "raster/TResampler.h"
@@ -481,16 +482,7 @@ void TGR32_Gradient::Draw(TBitmap32& Dest, TRect Rect) const {
 bool TGR32_Gradient::LoadSon(const QString& FileName) {
   FName = FileName;
   TSonTag Root;
-  TSonLimits Limits;
-  Limits.MaxBytes = SonMaxSettingsBytes;
-  if (!LoadSonFile(FileName, FileRoot.toString(), Root, nullptr, Limits)) return false;
-  // Read into a scratch gradient first, so that a malformed value leaves this one untouched.
-  try {
-    TGR32_Gradient Scratch;
-    Scratch.LoadSonTags(Root);
-  } catch (const EConvertError&) {
-    return false;
-  }
+  if (!ReadComponentFile<TGR32_Gradient>(FileName, FileRoot, Root)) return false;
   LoadSonTags(Root);
   return true;
 }
@@ -501,9 +493,7 @@ bool TGR32_Gradient::SaveSon(const QString& FileName) {
   FName = Target;
   TSonTag Root(FileRoot.toString());
   SaveSonTags(Root);
-  const QString Folder = QFileInfo(Target).absolutePath();
-  if (!QDir().mkpath(Folder)) return false;
-  return SaveSonFile(Target, Root);
+  return WriteComponentFile(Target, Root);
 }
 
 void TGR32_Gradient::LoadSonTags(const TSonTag& Parent) {

@@ -8,6 +8,7 @@
 
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_Gradient.h"
+#include "components/ComponentFile.h"
 #include "raster/EGR32_QvoException.h"
 #include "raster/Rounding.h"
 #include "raster/TAffineTransformation.h"
@@ -525,16 +526,7 @@ void TGR32_Shape::SaveSonTagsUnknown(TSonTag& /*Parent*/) const {}
 
 bool TGR32_Shape::LoadSon(const QString& FileName) {
   TSonTag Root;
-  TSonLimits Limits;
-  Limits.MaxBytes = SonMaxSettingsBytes;
-  if (!LoadSonFile(FileName, FileRoot.toString(), Root, nullptr, Limits)) return false;
-  // Read into a scratch shape first, so that a malformed value leaves this one untouched.
-  try {
-    TGR32_Shape Scratch;
-    Scratch.LoadSonTags(Root);
-  } catch (const EConvertError&) {
-    return false;
-  }
+  if (!ReadComponentFile<TGR32_Shape>(FileName, FileRoot, Root)) return false;
   if (FHistory) {
     THistoryChangeScope Change(*FHistory);
     LoadSonTags(Root);
@@ -546,11 +538,9 @@ bool TGR32_Shape::LoadSon(const QString& FileName) {
 }
 
 bool TGR32_Shape::SaveSon(const QString& FileName) const {
-  if (FileName.isEmpty()) return false;
   TSonTag Root(FileRoot.toString());
   SaveSonTags(Root);
-  if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) return false;
-  return SaveSonFile(FileName, Root);
+  return WriteComponentFile(FileName, Root);
 }
 
 void TGR32_Shape::GetUsesFile(QStringList& List) const { FFillTexture->GetUsesFile(List); }
