@@ -10,9 +10,10 @@
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageFormat.h"
 #include "storage/TManagerFolder.h"
-#ifdef MOZARO_HAVE_EXPORT
+#include "catalogues/CatalogueFiles.h"
+#include "catalogues/PaperSize.h"
+#include "catalogues/TManagerPreset.h"
 #include "export/ExportImage.h"
-#endif
 
 namespace mozaro::cli {
 
@@ -78,23 +79,25 @@ void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QS
   // whole view once more at print size after the export.
   Project.SetRenderedEnable(false);
   QString Error;
-#ifdef MOZARO_HAVE_EXPORT
   // The editor's export: print size, 24-bit, written by extension; never over a photo the project uses.
   TExportOptions Export;
   Export.Prop = Options.Prop;
   Export.Dpi = Options.Dpi;
   Export.Policy = OverwriteAlways(ProjectUsedFiles(Page));
   const bool Written = ExportPage(Page, Out, Export, &Error);
-#else
-  TGR32_Bitmap Image;
-  Image.SetSize(Size.X, Size.Y);
-  Image.Clear(0xFFFFFFFFu);
-  Page.PaintTo(Image, Image.BoundsRect());
-  const bool Written = Image.SaveImageEn(Out, &Options.Prop, &Error);
-#endif
   Project.RenderedProgress = nullptr;
   Project.SetRenderedEnable(true);
   if (!Written) FailJob(QStringLiteral("cannot write %1: %2").arg(Out, Error));
+}
+
+std::optional<TCliSize> FindPresetPaper(const QString& Name, float Dpi) {
+  const QString File = FindCatalogueFile(LanguageFileName(PrintPresetFileName));
+  if (File.isEmpty()) return std::nullopt;
+  TManagerPreset Presets;
+  (void)Presets.LoadSon(File);
+  const auto S = FindPaperSize(Presets, Name, TGR32_PageFormatUnits::pfuMm, Dpi);
+  if (!S) return std::nullopt;
+  return TCliSize{S->Width, S->Height, TGR32_PageFormatUnits::pfuMm};
 }
 
 }  // namespace mozaro::cli

@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "cli/CliArgs.h"
 #include "components/ImageFile.h"
 
 namespace mozaro {
@@ -17,6 +19,10 @@ class TGR32_QvoProjectView;
 namespace mozaro::cli {
 
 class TCliArgs;
+
+/// The print preset of that name (case and blanks ignored, "10x15" finds "10 × 15 cm") in millimetres,
+/// or nothing when the presets have no such paper.
+std::optional<TCliSize> FindPresetPaper(const QString& Name, float Dpi);
 
 /// Points the folder manager at the shipped data: $MOZARO_DATA when set, else the installed
 /// folder beside the program, else the source tree's data folder the program was built from.

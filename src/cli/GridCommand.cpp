@@ -17,11 +17,6 @@
 #include "engine/TGR32_PageFormat.h"
 #include "generate/CollageGenerate.h"
 #include "generate/CollageGridFile.h"
-#ifdef MOZARO_HAVE_CATALOGUES
-#include "catalogues/CatalogueFiles.h"
-#include "catalogues/PaperSize.h"
-#include "catalogues/TManagerPreset.h"
-#endif
 
 namespace mozaro::cli {
 namespace {
@@ -69,17 +64,7 @@ constexpr std::array<TPaper, 11> BuiltInPapers{{{"A0", 841, 1189},
 
 /// A named paper in millimetres (either orientation), or nothing.
 std::optional<TCliSize> NamedPaper(const QString& Name, float Dpi) {
-#ifdef MOZARO_HAVE_CATALOGUES
-  const QString File = FindCatalogueFile(LanguageFileName(PrintPresetFileName));
-  if (!File.isEmpty()) {
-    TManagerPreset Presets;
-    Presets.LoadSon(File);
-    if (const auto S = FindPaperSize(Presets, Name, TGR32_PageFormatUnits::pfuMm, Dpi))
-      return TCliSize{S->Width, S->Height, TGR32_PageFormatUnits::pfuMm};
-  }
-#else
-  (void)Dpi;
-#endif
+  if (const auto Preset = FindPresetPaper(Name, Dpi)) return Preset;
   const QString Key = Name.simplified().remove(u' ').replace(QChar(0x00D7), u'x').toLower();
   for (const TPaper& P : BuiltInPapers)
     if (QString::fromLatin1(P.Name).toLower() == Key) return TCliSize{P.Width, P.Height, TGR32_PageFormatUnits::pfuMm};

@@ -16,11 +16,6 @@
 #include "export/ExportImage.h"
 #include "export/PrintSheet.h"
 #include "export/SheetWriters.h"
-#ifdef MOZARO_HAVE_CATALOGUES
-#include "catalogues/CatalogueFiles.h"
-#include "catalogues/PaperSize.h"
-#include "catalogues/TManagerPreset.h"
-#endif
 
 namespace mozaro::cli {
 namespace {
@@ -62,19 +57,12 @@ TCliLength ReadLength(const TCliArgs& A, const QString& Name, float Default) {
 
 /// The paper of --paper: a print preset by name, else an explicit size.
 void ReadPaper(const QString& Name, float Dpi, TPrintSheetSettings& S) {
-#ifdef MOZARO_HAVE_CATALOGUES
-  const QString File = FindCatalogueFile(LanguageFileName(PrintPresetFileName));
-  if (!File.isEmpty()) {
-    TManagerPreset Presets;
-    (void)Presets.LoadSon(File);
-    if (const auto Size = FindPaperSize(Presets, Name, TGR32_PageFormatUnits::pfuMm, Dpi)) {
-      S.PaperWidth = Size->Width;
-      S.PaperHeight = Size->Height;
-      S.PaperUnits = TGR32_PageFormatUnits::pfuMm;
-      return;
-    }
+  if (const auto Preset = FindPresetPaper(Name, Dpi)) {
+    S.PaperWidth = Preset->Width;
+    S.PaperHeight = Preset->Height;
+    S.PaperUnits = Preset->Units;
+    return;
   }
-#endif
   const auto Size = ParseCliSize(Name, TGR32_PageFormatUnits::pfuMm);
   if (!Size || !(Size->Width > 0) || !(Size->Height > 0))
     FailUsage(QStringLiteral("--paper %1: no print preset of that name, and not a size such as 210x297mm").arg(Name));

@@ -37,24 +37,13 @@ struct TCommand {
   const char* (*UsageText)();
 };
 
-#ifndef MOZARO_HAVE_SHEET_COMMAND
-int SheetMissing(const QStringList&) {
-  throw mozaro::cli::TJobError("print sheets are not part of this build");
-}
-#endif
 
 const TCommand Commands[] = {
     {"info", mozaro::cli::RunInfo, mozaro::cli::InfoUsageText},
     {"render", mozaro::cli::RunRender, mozaro::cli::RenderUsageText},
-#ifdef MOZARO_HAVE_GENERATE
     {"grid", mozaro::cli::RunGrid, mozaro::cli::GridUsageText},
-#endif
     {"filter", mozaro::cli::RunFilter, mozaro::cli::FilterUsageText},
-#ifdef MOZARO_HAVE_SHEET_COMMAND
     {"sheet", mozaro::cli::RunSheet, nullptr},
-#else
-    {"sheet", SheetMissing, nullptr},
-#endif
     {"demo", mozaro::cli::RunDemo, nullptr},
 };
 

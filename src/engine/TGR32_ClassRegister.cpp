@@ -4,12 +4,8 @@
 
 #include <QString>
 
-#include "engine/TGR32_CorePage.h"
-
-#if __has_include("engine/LayerClasses.h")
 #include "engine/LayerClasses.h"
-#define MOZARO_HAVE_LAYER_CLASSES 1
-#endif
+#include "engine/TGR32_CorePage.h"
 
 namespace mozaro {
 
@@ -66,9 +62,7 @@ void TGR32_ClassRegister::Clear() {
 
 void RegisterEngineClasses() {
   TGR32_ClassRegister::RegisterPageClass<TGR32_CorePage>();
-#ifdef MOZARO_HAVE_LAYER_CLASSES
   RegisterLayerClasses();
-#endif
 }
 
 }  // namespace mozaro

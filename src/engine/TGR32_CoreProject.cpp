@@ -18,11 +18,7 @@
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
 #include "storage/TTempFolder.h"
-
-#if __has_include("engine/TGR32_PictureLayer.h")
 #include "engine/TGR32_PictureLayer.h"
-#define MOZARO_HAVE_PICTURE_LAYER 1
-#endif
 
 namespace mozaro {
 
@@ -638,11 +634,9 @@ void TGR32_CoreProject::SetLayerAlphaHitSize(int32_t Value) {
 void TGR32_CoreProject::SetLayerPictureAutoCrop(bool Value) {
   if (Value == FLayerPictureAutoCrop) return;
   FLayerPictureAutoCrop = Value;
-#ifdef MOZARO_HAVE_PICTURE_LAYER
   ForEachLayer([Value](TGR32_CoreLayer& Layer) {
     if (auto* Picture = dynamic_cast<TGR32_PictureLayer*>(&Layer)) Picture->SetAutoCrop(Value);
   });
-#endif
 }
 
 // ---------------------------------------------------------------- temporary folder
