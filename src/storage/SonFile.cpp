@@ -1,9 +1,10 @@
 #include "storage/SonFile.h"
 
+#include "storage/FileUtils.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -419,41 +420,11 @@ bool SaveSonFile(const QString& Path, const TSonTag& Root, QString* Error, const
   QByteArray Bytes;
   if (!SaveSonBytes(Root, Bytes, Error, Limits)) return false;
 
-  QSaveFile File(Path);
-  // Never fall back to overwriting the target in place when the folder is not writable.
-  File.setDirectWriteFallback(false);
-  // Unbuffered, so a failing write reports its own errno rather than a later flush's.
-  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    SetError(Error, QStringLiteral("cannot create %1: %2").arg(Path, File.errorString()));
+  // The one atomic writer of user files: transient sibling, sync, rename, folder sync.
+  QString WriteError;
+  if (!WriteFileAtomic(Path, Bytes, &WriteError)) {
+    SetError(Error, QStringLiteral("cannot write %1: %2").arg(Path, WriteError));
     return false;
-  }
-  errno = 0;
-  if (File.write(Bytes) != Bytes.size()) {
-    const int Errno = errno;
-    File.cancelWriting();
-    SetError(Error, QStringLiteral("cannot write %1: %2").arg(Path, Errno != 0 ? SystemError(Errno) : File.errorString()));
-    return false;
-  }
-  // QSaveFile ignores a failing sync; a file that may not be on disk must not replace the old one.
-  if (::fdatasync(File.handle()) != 0) {
-    const int Errno = errno;
-    File.cancelWriting();
-    SetError(Error, QStringLiteral("cannot write %1: %2").arg(Path, SystemError(Errno)));
-    return false;
-  }
-  errno = 0;
-  if (!File.commit()) {
-    const int Errno = errno;
-    SetError(Error, QStringLiteral("cannot replace %1: %2").arg(Path, Errno != 0 ? SystemError(Errno) : File.errorString()));
-    return false;
-  }
-  // Make the rename itself durable. The new file is in place already, so a failure here is not
-  // reported as a failed save.
-  const QByteArray Folder = QFile::encodeName(QFileInfo(Path).absolutePath());
-  const int Dir = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Dir >= 0) {
-    ::fsync(Dir);
-    ::close(Dir);
   }
   return true;
 }
