@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   for (int Run = 0; Run < 5; ++Run) {
     QElapsedTimer T;
     T.start();
-    const TArchiveResult R = WriteArchive(Root + "/out.cpf", Entries, Root);
+    const TArchiveResult R = WriteArchive(Root + "/out.cpf", Entries);
     Save.push_back(T.nsecsElapsed() / 1e6);
     if (!R.Ok()) {
       std::fprintf(stderr, "save failed: %s\n", qPrintable(R.Reason));

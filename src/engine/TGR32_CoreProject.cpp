@@ -741,7 +741,7 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
         Names.append(Stored);
         Entries.push_back(TArchiveEntry{Path, Stored});
       }
-      const TArchiveResult Written = WriteArchive(Name, Entries, Folder);
+      const TArchiveResult Written = WriteArchive(Name, Entries);
       Result = Written.Ok();
       if (!Result) FLastError = Written.Reason;
     }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -335,7 +334,7 @@ TArchiveResult ExtractArchive(const QString& Path, const QString& Folder, const 
 
 // ---- writing -----------------------------------------------------------------------------------------
 
-TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries, const QString& WorkFolder,
+TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const TArchiveLimits& Limits) {
   TArchiveResult Result;
   // Required entry first, the rest in the caller's order; names are checked like the reader checks them,
@@ -372,7 +371,6 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
   // The archive is built as the transient sibling of the target itself, so that the finished and
   // verified file only needs a rename: the target is untouched until then, and the bytes are written
   // once. (libzip writes its own "<transient>.XXXXXX" and renames it over the transient at close.)
-  (void)WorkFolder;
   TAtomicFile Out(Target);
   if (!Out.Open()) return Refuse(aeCannotWrite, Out.ErrorText());
   const QString Built = Out.TransientPath();

@@ -71,10 +71,9 @@ bool IsValidArchiveName(const QString& Name);
 /// in the given order, image files stored as they are. The archive is built as Target's transient sibling,
 /// verified by reading it back completely, and only then renamed over Target (TAtomicFile): on any failure
 /// Target is byte-identical to before and no transient file is left. Entries whose source file is missing
-/// are left out and listed in Missing; a missing required entry fails the write. WorkFolder is no longer
-/// used (kept for callers).
+/// are left out and listed in Missing; a missing required entry fails the write.
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
-                            const QString& WorkFolder = {}, const TArchiveLimits& Limits = {});
+                            const TArchiveLimits& Limits = {});
 
 /// Checks the archive at Path completely (names, kinds, methods, sizes, counts, then every entry read to the
 /// end so that sizes and CRCs are verified) without writing anything.

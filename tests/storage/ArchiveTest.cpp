@@ -467,7 +467,7 @@ class ArchiveWriteTest : public ArchiveTest {
 
 TEST_F(ArchiveWriteTest, RoundTripPutsProjectSonFirstDeflatedAndStoresImages) {
   const QString Target = Root.filePath("out.cpf");
-  const TArchiveResult W = WriteArchive(Target, Entries, Root.path());
+  const TArchiveResult W = WriteArchive(Target, Entries);
   ASSERT_TRUE(W.Ok()) << W.Reason.toStdString();
   EXPECT_EQ(W.Names, QStringList({"Project.son", "20240102030405006.jpg", "20240102030405007.png"}));
 
@@ -535,7 +535,7 @@ TEST_F(ArchiveWriteTest, AFailedWriteKeepsTheOldTargetByteIdentical) {
     C.Break(E);
     TArchiveLimits Limits;
     if (C.Expected == aeEntryTooLarge) Limits.MaxEntrySize = 1000;
-    EXPECT_EQ(WriteArchive(Target, E, {}, Limits).Error, C.Expected);
+    EXPECT_EQ(WriteArchive(Target, E, Limits).Error, C.Expected);
     EXPECT_EQ(ReadBytes(Target), Old);
     ASSERT_TRUE(WriteBytes(Entries[1].Path, Son));
   }
@@ -563,7 +563,7 @@ TEST_F(ArchiveWriteTest, SV01_DiskFullKeepsTheOldTargetAndLeavesNoStrayFile) {
   const QString Target = Small + "/project.cpf";
   const QByteArray Old(20000, 'o');
   ASSERT_TRUE(WriteBytes(Target, Old));
-  const TArchiveResult W = WriteArchive(Target, Entries, Root.path());  // about 72 KB: does not fit
+  const TArchiveResult W = WriteArchive(Target, Entries);  // about 72 KB: does not fit
   EXPECT_EQ(W.Error, aeCannotWrite);
   EXPECT_TRUE(W.Reason.contains("No space left")) << W.Reason.toStdString();
   EXPECT_EQ(ReadBytes(Target), Old);
