@@ -6,6 +6,8 @@
 //   BM_PaintToA4                the page painted into a 2480 × 3508 bitmap and written as JPEG
 //                               (goal: within 1.3 × of BM_DecodeAtNeededSize + BM_EncodeA4,
 //                               peak memory below 200 MB; run it alone for the peak_rss counter);
+//   BM_PaintToA4Serial          the same with the photos read one after another while painting
+//                               (no read-ahead on the other core), for comparison;
 //   BM_DecodeAtNeededSize       the photos read at the size PaintTo needs them, nothing else;
 //   BM_EncodeA4                 the JPEG encode of an A4 page alone.
 //
@@ -37,6 +39,7 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/TGR32_PageFormat.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_PicturePrefetch.h"
 #include "engine/THeadlessHost.h"
 #include "raster/TBitmap32.h"
 #include "raster/TResampler.h"
@@ -192,6 +195,13 @@ void BM_PaintToA4(benchmark::State& State) {
   State.counters["peak_rss_mb"] = double(PeakRssMb());
 }
 BENCHMARK(BM_PaintToA4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_PaintToA4Serial(benchmark::State& State) {
+  TGR32_PicturePrefetch::SetEnabled(false);
+  BM_PaintToA4(State);
+  TGR32_PicturePrefetch::SetEnabled(true);
+}
+BENCHMARK(BM_PaintToA4Serial)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // What PaintTo cannot avoid: each photo read at the size its layer needs on the A4 page (the
 // crop's share of the photo at the layer's printed size, as the picture layer asks for it).

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "components/SoftShadow.h"
 #include "filters/FilterKernels.h"
 #include "filters/TGausianBlur.h"
 #include "raster/TBitmap32.h"
@@ -109,6 +110,19 @@ void BM_Monochrome(benchmark::State& S) {
 void BM_Sharpen(benchmark::State& S) {
   Run(S, [](TBitmap32& B) { Sharpen(B, 20, 10); });
 }
+// The drop shadow of one grid cell (590 × 847, as in the collage jobs), radius 15 (box 5).
+void BM_SoftShadowCell(benchmark::State& S) {
+  TBitmap32 Cell(590, 847);
+  Cell.Clear(0xFFFFFFFFu);
+  TBitmap32 Out;
+  for (auto _ : S) {
+    DrawSoftShadow(Cell, Out, 15, 8, 8, 0xFF000000u);
+    benchmark::DoNotOptimize(Out.Bits());
+  }
+  S.SetItemsProcessed(int64_t(S.iterations()) * 590 * 847);
+}
+BENCHMARK(BM_SoftShadowCell)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_Blur(benchmark::State& S) {
   const TGausianBlur Blur(int32_t(S.range(0)));
   Run(S, [&](TBitmap32& B) { Blur.Execute(B, 0, 0, PhotoW, PhotoH); });

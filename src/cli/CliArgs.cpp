@@ -202,11 +202,17 @@ void CheckOutput(const QString& Path, bool Force) {
   if (!Info.absoluteDir().exists()) FailJob(QStringLiteral("cannot write %1: the folder does not exist").arg(Path));
 }
 
+QString ShownPath(const QString& Path) {
+  constexpr qsizetype Max = 200, Part = 90;
+  return Path.size() <= Max ? Path : Path.left(Part) + QStringLiteral("…") + Path.right(Part);
+}
+
 void CheckInput(const QString& Path) {
+  if (Path.isEmpty()) FailJob(QStringLiteral("no input file given"));
   const QFileInfo Info(Path);
-  if (!Info.exists()) FailJob(QStringLiteral("%1: no such file").arg(Path));
-  if (!Info.isFile()) FailJob(QStringLiteral("%1: not a regular file").arg(Path));
-  if (!Info.isReadable()) FailJob(QStringLiteral("%1: not readable").arg(Path));
+  if (!Info.exists()) FailJob(QStringLiteral("%1: no such file").arg(ShownPath(Path)));
+  if (!Info.isFile()) FailJob(QStringLiteral("%1: not a regular file").arg(ShownPath(Path)));
+  if (!Info.isReadable()) FailJob(QStringLiteral("%1: not readable").arg(ShownPath(Path)));
 }
 
 QString LowerSuffix(const QString& Path) { return QFileInfo(Path).suffix().toLower(); }

@@ -87,7 +87,10 @@ class TCliArgs {
 
 /// Refuses to touch an existing Path unless Force; refuses an output whose folder is missing.
 void CheckOutput(const QString& Path, bool Force);
-/// Refuses an input that is missing or not a regular file.
+/// Path as shown in a message: whole up to 200 characters, else its start and end around "…", so that
+/// a hostile 64 KB argument still gives one readable line.
+QString ShownPath(const QString& Path);
+/// Refuses an input that is missing, empty or not a regular file.
 void CheckInput(const QString& Path);
 
 /// Lower-case extension of Path without the dot.

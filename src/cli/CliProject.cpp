@@ -46,7 +46,7 @@ void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path) {
   CheckInput(Path);
   if (!Project.Load(Path, true)) {
     const QString Why = Project.LastError().isEmpty() ? QStringLiteral("not a project file") : Project.LastError();
-    FailJob(QStringLiteral("cannot open %1: %2").arg(Path, Why));
+    FailJob(QStringLiteral("cannot open %1: %2").arg(ShownPath(Path), Why));
   }
 }
 

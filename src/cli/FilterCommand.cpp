@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/CliArgs.h"
+#include "cli/CliJpegDefaults.h"
+#include "cli/CliMemory.h"
 #include "cli/CliProject.h"
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_CoreFilter.h"
@@ -19,13 +21,14 @@ namespace {
 
 constexpr const char* FilterUsage =
     "usage: mozaro-cli filter IN -o OUT --apply CLASS[:PARAM=VALUE[:PARAM=VALUE…]] [--apply …]\n"
-    "                         [--quality Q] [--smooth S] [--no-optimize] [--force]\n"
+    "                         [--quality Q] [--smooth S] [--optimize] [--force]\n"
     "       mozaro-cli filter --list\n"
     "\n"
     "Runs the filters in the order given on the image IN and writes OUT in the format of its\n"
     "extension. CLASS is a filter class (TGR32_GammaFilter, or just Gamma); parameters are named\n"
     "by their tags (TGR32_GammaFilter:Gamma=1,5); unnamed ones keep their defaults.\n"
-    "  --list     the filter classes and their parameters with default values\n";
+    "  --list     the filter classes and their parameters with default values\n"
+    "JPEG output: quality 90 (--quality), 4:2:0, standard Huffman tables (--optimize: optimal).\n";
 
 const TGR32_FilterClass* FindClass(const QString& Name) {
   if (const TGR32_FilterClass* C = FindFilterClass(Name)) return C;
@@ -108,7 +111,7 @@ int RunFilter(const QStringList& Args) {
   QStringList Options = CliRenderOptionNames;
   Options.removeAll(QStringLiteral("dpi"));
   Options << "apply";
-  const TCliArgs A(Args, QStringList(CliRenderFlagNames) << "force" << "list", Options);
+  const TCliArgs A(Args, QStringList(CliRenderFlagNames) << "force" << "list" << "optimize", Options);
   if (A.Help()) {
     std::fputs(FilterUsage, stdout);
     return ExitOk;
@@ -120,7 +123,9 @@ int RunFilter(const QStringList& Args) {
   if (A.Positional().size() != 1) FailUsage(QStringLiteral("expected one input image"));
   const QString In = A.Positional().first(), Out = A.Output();
   if (!IsImageSuffix(LowerSuffix(Out))) FailUsage(QStringLiteral("%1: the output must have an image extension").arg(Out));
-  const TCliRenderOptions Render = ReadRenderOptions(A);
+  TCliRenderOptions Render = ReadRenderOptions(A);
+  ApplyCliJpegDefaults(A, Render);
+  ReleaseLargeBuffersAtOnce();
   std::vector<std::unique_ptr<TGR32_CoreFilter>> Chain;
   for (const QString& Spec : A.Values(QStringLiteral("apply"))) Chain.push_back(MakeFilter(Spec));
   if (Chain.empty()) FailUsage(QStringLiteral("at least one --apply is needed"));

@@ -10,10 +10,13 @@
 #include <cstdio>
 
 #include "cli/CliArgs.h"
+#include "cli/CliJpegDefaults.h"
+#include "cli/CliMemory.h"
 #include "cli/CliProject.h"
 #include "components/ImageFile.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
+#include "engine/TGR32_PicturePrefetch.h"
 #include "engine/TGR32_PageFormat.h"
 #include "generate/CollageGenerate.h"
 #include "generate/CollageGridFile.h"
@@ -40,7 +43,8 @@ constexpr const char* GridUsage =
     "  --shuffle SEED         exchange the photos' places, reproducibly\n"
     "  --template FILE.son    grid settings from a grid template (options above override)\n"
     "  --background C         page colour (default #FFFFFF)\n"
-    "  --quality Q --smooth S --no-optimize   JPEG settings of an image output\n"
+    "  --quality Q --smooth S --optimize   JPEG settings of an image output (default quality\n"
+    "                         90, 4:2:0, standard Huffman tables; --optimize: optimal ones)\n"
     "  --force                overwrite OUT when it exists\n"
     "Numbers take a decimal point or comma; colours are #RRGGBB or #AARRGGBB.\n";
 
@@ -105,7 +109,7 @@ int RunGrid(const QStringList& RawArgs) {
   Options << "paper" << "cols" << "rows" << "margin" << "gap" << "contour" << "contour-color" << "shadow-angle"
           << "shadow-length" << "shadow-smooth" << "shadow-color" << "shuffle" << "template" << "background";
   QStringList Flags = CliRenderFlagNames;
-  Flags << "portrait" << "landscape" << "shadow" << "force";
+  Flags << "portrait" << "landscape" << "shadow" << "force" << "optimize";
   const TCliArgs A(Args, Flags, Options);
   if (A.Help()) {
     std::fputs(GridUsage, stdout);
@@ -122,6 +126,8 @@ int RunGrid(const QStringList& RawArgs) {
 
   // ---- page
   TCliRenderOptions Render = ReadRenderOptions(A);
+  ApplyCliJpegDefaults(A, Render);
+  ReleaseLargeBuffersAtOnce();
   const float Dpi = Render.Dpi > 0 ? Render.Dpi : 300;
   Render.Dpi = 0;  // the page is made at Dpi, so it renders at its own resolution
   TCliSize Paper{210, 297, TGR32_PageFormatUnits::pfuMm};
@@ -232,6 +238,8 @@ int RunGrid(const QStringList& RawArgs) {
     if (!Project->Save(Out, IsProject))
       FailJob(QStringLiteral("cannot write %1: %2").arg(Out, Project->LastError()));
   } else {
+    // For comparisons: the photos read one after another while painting.
+    if (qEnvironmentVariableIsSet("MOZARO_SERIAL_DECODE")) TGR32_PicturePrefetch::SetEnabled(false);
     RenderPageToFile(*Project, Page, Out, Render);
   }
   return ExitOk;

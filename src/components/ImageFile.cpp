@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +88,14 @@ bool IsReadableFormat(const QByteArray& Format) {
   static const QByteArray Known[] = {"jpeg", "jpg", "png", "bmp", "gif", "tiff", "tif", "webp"};
   const QByteArray F = Format.toLower();
   return std::find(std::begin(Known), std::end(Known), F) != std::end(Known);
+}
+
+/// The size a reader declares, as positive sides: Qt reports a top-down BMP with a negative height, and
+/// QSize::isValid() is false for it, so a check on isValid() alone would let any such size through.
+/// QSize() (nothing declared) stays as it is.
+QSize DeclaredMagnitude(QSize S) {
+  if (S == QSize()) return S;
+  return QSize(S.width() == INT_MIN ? INT_MAX : std::abs(S.width()), S.height() == INT_MIN ? INT_MAX : std::abs(S.height()));
 }
 
 bool DeclaredSizeAllowed(QSize S) {
@@ -261,7 +271,7 @@ bool DecodeJpeg(const QByteArray& Data, const TImageReadOptions& Options, TJpegD
 TImageReadResult ReadWithQt(QIODevice& Device, const QByteArray& Format) {
   QImageReader Reader(&Device, Format);
   Reader.setAllocationLimit(MaxImageAllocationMB);
-  const QSize Declared = Reader.size();
+  const QSize Declared = DeclaredMagnitude(Reader.size());
   if (Declared.isValid() && !DeclaredSizeAllowed(Declared)) {
     return Failure(TImageReadError::DeclaredSizeTooLarge,
                    QStringLiteral("declared size %1x%2").arg(Declared.width()).arg(Declared.height()));
@@ -363,10 +373,63 @@ QSize ReadImageFileSize(const QString& Path) {
   QImageReader Reader(&File);
   Reader.setDecideFormatFromContent(true);
   if (!IsReadableFormat(Reader.format())) return QSize();
-  QSize S = Reader.size();
+  QSize S = DeclaredMagnitude(Reader.size());
   if (!DeclaredSizeAllowed(S)) return QSize();
   if (Reader.transformation() & QImageIOHandler::TransformationRotate90) S.transpose();
   return S;
+}
+
+int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Options) {
+  int64_t Size = 0;
+  TImageReadError Error = TImageReadError::None;
+  const int Fd = OpenImageFile(Path, Size, Error);
+  if (Fd < 0) return -1;
+  // The headers before the frame (EXIF with its thumbnail among them) fit in this.
+  QByteArray Head(qsizetype(std::min<int64_t>(Size, 256 * 1024)), Qt::Uninitialized);
+  const ssize_t Got = ::pread(Fd, Head.data(), size_t(Head.size()), 0);
+  ::close(Fd);
+  if (Got <= 0) return -1;
+  Head.resize(qsizetype(Got));
+  if (Head.startsWith("\xFF\xD8")) {
+    jpeg_decompress_struct Info;
+    TJpegDecodeState State;
+    TJpegErrorManager Err;
+    std::memset(&Info, 0, sizeof Info);
+    Info.err = jpeg_std_error(&Err.Pub);
+    Err.Pub.error_exit = JpegErrorExit;
+    Err.Pub.output_message = JpegSilent;
+    Err.State = &State;
+    if (setjmp(Err.Jump)) {
+      jpeg_destroy_decompress(&Info);
+      return -1;
+    }
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Head.constData()), static_cast<unsigned long>(Head.size()));
+    jpeg_read_header(&Info, TRUE);
+    int64_t Coefficients = 0;
+    if (Info.progressive_mode) {
+      for (int C = 0; C < Info.num_components; ++C) {
+        const jpeg_component_info& Comp = Info.comp_info[C];
+        const int64_t BW = (int64_t(Info.image_width) * Comp.h_samp_factor + 8 * Info.max_h_samp_factor - 1) /
+                           (8 * Info.max_h_samp_factor);
+        const int64_t BH = (int64_t(Info.image_height) * Comp.v_samp_factor + 8 * Info.max_v_samp_factor - 1) /
+                           (8 * Info.max_v_samp_factor);
+        Coefficients += BW * BH * 64 * 2;
+      }
+    }
+    const int32_t M = ChooseJpegScale(int32_t(Info.image_width), int32_t(Info.image_height), Options.Wanted,
+                                      Options.PowerOfTwoScale);
+    const int64_t Out = ((int64_t(Info.image_width) * M + 7) / 8) * ((int64_t(Info.image_height) * M + 7) / 8) * 4;
+    jpeg_destroy_decompress(&Info);
+    return Size + Coefficients + 2 * Out;
+  }
+  QBuffer Buffer(&Head);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer);
+  Reader.setDecideFormatFromContent(true);
+  const QSize S = DeclaredMagnitude(Reader.size());
+  if (!S.isValid() || !DeclaredSizeAllowed(S)) return -1;
+  return Size + 3 * int64_t(S.width()) * S.height() * 4;
 }
 
 // ---------------------------------------------------------------- writing
@@ -625,11 +688,15 @@ bool WriteImageFile(const QString& Path, const QImage& Image, const TImageWriteO
   QImage Src = Image.convertToFormat(QImage::Format_ARGB32);
   if (Src.isNull()) return Fail(QStringLiteral("out of memory"));
   const bool Grey = Format == TImageWriteFormat::Mask && Options.ExtractAlpha;
-  if (!Options.KeepAlpha) {
+  // The colour JPEG encoder reads the pixels as BGRX: their alpha bytes are never used, and the
+  // caller's image need not be copied to make them opaque.
+  const bool AlphaUnused = Format == TImageWriteFormat::Jpeg || (Format == TImageWriteFormat::Mask && !Grey);
+  if (!Options.KeepAlpha && !AlphaUnused) {
     // Without an alpha channel the file gets the colour bytes only, fully opaque.
+    const int W = Src.width();
     for (int Y = 0; Y < Src.height(); ++Y) {
       auto* L = reinterpret_cast<uint32_t*>(Src.scanLine(Y));
-      for (int X = 0; X < Src.width(); ++X) L[X] |= 0xFF000000u;
+      for (int X = 0; X < W; ++X) L[X] |= 0xFF000000u;
     }
   }
   const TGR32_ImageEnSaveProp Defaults;

@@ -67,6 +67,12 @@ TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& 
 /// an invalid QSize when the file would not load.
 QSize ReadImageFileSize(const QString& Path);
 
+/// Rough peak memory in bytes of ReadImageFile(Path, Options), from the header only: the
+/// file's bytes, the decoder's own buffers (a progressive JPEG keeps all its coefficients,
+/// two bytes for each pixel of each component at full size, whatever the output scale) and
+/// the decoded image with its conversion; -1 when the file would not load.
+int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Options = {});
+
 /// EXIF orientation (1-8) stored in the JPEG bytes; 1 when absent or malformed.
 int32_t JpegExifOrientation(const QByteArray& Data);
 /// Image turned to displayed orientation for an EXIF orientation value (1-8; others: unchanged).

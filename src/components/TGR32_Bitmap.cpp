@@ -252,6 +252,8 @@ bool TGR32_Bitmap::LoadImageEn(const QString& Name, TPoint Scale, TPoint Size, b
     TPoint Dst = Size;
     if (Prop) {
       Dst = FitSize(Size.X, 0, Read.SourceSize.height(), Read.SourceSize.width(), Size.Y);
+      // A very long, thin picture rounds to no pixels across; it still gets one.
+      Dst = TPoint{std::max(Dst.X, 1), std::max(Dst.Y, 1)};
     }
     if (Dst.X == Read.Image.width() && Dst.Y == Read.Image.height()) {
       CopyImageInto(Read.Image, *this);
@@ -435,7 +437,15 @@ void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
     if (Value.size() != Before) {
       while (Value.startsWith(u'/') || Value.startsWith(u'\\')) Value.remove(0, 1);
     }
-    const QString Resolved = DataFolders::ResolveDocumentName(Path, Value);
+    QString Resolved;
+    if (Path.isEmpty() && QString(Value).replace(u'\\', u'/').compare(BlankImageName, Qt::CaseInsensitive) == 0) {
+      // The template placeholder is always the shipped blank image: a file of that name in the
+      // user's folder or in the project must not stand in for it.
+      const QString Blank = DataFolders::CollapseBase(BlankImageName.toString());
+      if (Blank != BlankImageName) Resolved = Blank;
+    } else {
+      Resolved = DataFolders::ResolveDocumentName(Path, Value);
+    }
     if (Resolved.isEmpty()) {
       // Outside every data folder (absolute path, "..", a link leading out): never opened,
       // never packed, reported missing; the tree keeps the text.

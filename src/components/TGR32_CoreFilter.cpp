@@ -65,7 +65,14 @@ void TGR32_CoreFilter::Assign(const TGR32_CoreFilter& Source) {
 }
 
 void TGR32_CoreFilter::Delete() {
-  if (FHistory) FHistory->RecordValue(this, Handler(), ValueName(DeleteValue), int64_t(0), int64_t(0));
+  if (FHistory) {
+    // The switch goes off with the deletion; recording it in the same entry lets undo give a
+    // filter that was off before its deletion back off, not switched on.
+    THistoryChangeScope Change(*FHistory, this, Handler());
+    FHistory->RecordValue(this, Handler(), ValueName(DeleteValue), int64_t(0), int64_t(0));
+    FHistory->RecordValue(this, Handler(), ValueName(EnableValue), detail::ToHistory(false), detail::ToHistory(FEnable));
+    Change.Commit();
+  }
   FDeleted = true;
   FEnable = false;
   DoOnRebuild();
@@ -158,14 +165,22 @@ void TGR32_CoreFilter::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMo
   const bool Deleted = Note.HasValue(ValueName(DeleteValue));
   switch (Mode) {
     case hnmUndo:
-      if (Created) FEnable = false;
+      // An undone creation hides the filter like a deletion, so that a save after the undo does
+      // not keep it (disabled) in the file; the discarded creation frees it later.
+      if (Created) {
+        FEnable = false;
+        FDeleted = true;
+      }
       if (Deleted) {
         FDeleted = false;
         FEnable = true;
       }
       break;
     case hnmRedo:
-      if (Created) FEnable = true;
+      if (Created) {
+        FEnable = true;
+        FDeleted = false;
+      }
       if (Deleted) {
         FDeleted = true;
         FEnable = false;

@@ -103,7 +103,8 @@ void TGR32_Curve::LoadSonTags(const TSonTag& Parent) {
     } else if (Tag.Name() == PointXTag) {
       X = Tag.ValueFloat();
     } else if (Tag.Name() == PointYTag) {
-      Points.push_back(TFloatPoint{X, Tag.ValueFloat()});
+      const float Y = Tag.ValueFloat();
+      if (Points.size() < MaxPoints) Points.push_back(TFloatPoint{X, Y});
       HasPoints = true;
     } else {
       LoadSonTagsUnknown(Tag);

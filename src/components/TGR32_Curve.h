@@ -33,6 +33,9 @@ class TGR32_Curve : public THistoryTarget {
   static constexpr QStringView PointXTag = u"PointX";
   static constexpr QStringView PointYTag = u"PointY";
   static constexpr TColor32 LineColor = 0xFFFF0000;
+  /// Points read from a tree beyond this many are dropped: stroking cost grows faster than the
+  /// count, and a hand-drawn curve stays far below it.
+  static constexpr size_t MaxPoints = 10000;
 
   /// History: not owned, may be null.
   explicit TGR32_Curve(TGR32_History* History = nullptr);
@@ -62,7 +65,8 @@ class TGR32_Curve : public THistoryTarget {
   /// unreadable, has another root or a malformed value.
   [[nodiscard]] bool LoadSon(const QString& FileName);
   [[nodiscard]] bool SaveSon(const QString& FileName) const;
-  /// Throws EConvertError on a malformed value; raises the change notification at the end.
+  /// Throws EConvertError on a malformed value (every value is checked, also beyond MaxPoints, of
+  /// which only the first are kept); raises the change notification at the end.
   void LoadSonTags(const TSonTag& Parent);
   void SaveSonTags(TSonTag& Parent) const;
   /// A curve uses no files.

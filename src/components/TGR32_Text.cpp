@@ -30,8 +30,12 @@ float& DefaultFontHeightRef() {
 /// Scale, then skew: x' = sx·x − kx·sy·y, y' = sy·y − ky·sx·x (y grows downwards, so a
 /// positive kx leans the glyphs right and a positive ky makes the line rise).
 QTransform ScaleSkew(TFloatPoint Scale, TFloatPoint Skew) {
-  const double SX = Scale.X, SY = Scale.Y;
-  return QTransform(SX, -double(Skew.Y) * SX, -double(Skew.X) * SY, SY, 0, 0);
+  // A hand-made file may hold any finite value; glyph outlines a million times their size would
+  // make the text bitmap as large.
+  auto Bound = [](float V, float Max) { return double(std::clamp(V, -Max, Max)); };
+  const double SX = Bound(Scale.X, TGR32_Text::MaxFontScale), SY = Bound(Scale.Y, TGR32_Text::MaxFontScale);
+  const double KX = Bound(Skew.X, TGR32_Text::MaxFontSkew), KY = Bound(Skew.Y, TGR32_Text::MaxFontSkew);
+  return QTransform(SX, -KY * SX, -KX * SY, SY, 0, 0);
 }
 
 /// Turn by Degrees anticlockwise on screen about (CX, CY).
@@ -327,6 +331,7 @@ void TGR32_Text::SetLines(const QString& Text) {
   FStringList = T.split(u'\n');
   // A final line break ends the last line rather than starting an empty one.
   if (FStringList.size() > 1 && FStringList.back().isEmpty()) FStringList.removeLast();
+  if (FStringList.size() > MaxLayoutLines) FStringList.resize(MaxLayoutLines);
 }
 
 void TGR32_Text::DoOnRebuild() {
@@ -434,9 +439,19 @@ const std::vector<TGlyphLine>& TGR32_Text::GlyphLines() const {
     const double Factor = double(PixelSize) / double(EngineSize);
     const QTransform Enlarge = QTransform::fromScale(Factor, Factor);
     qsizetype Budget = MaxLayoutChars;
+    const TGlyphLine EmptyLine = [&] {
+      TGlyphLine G = GlyphOutline::OutlineLine(Font, QString());
+      if (EngineSize != PixelSize) G.Logical = Enlarge.mapRect(G.Logical);
+      return G;
+    }();
     for (const QString& Line : FStringList) {
       // Past the budget lines are laid out empty: a text that long is never meant to be read.
-      const QString Part = Line.left(std::max<qsizetype>(0, Budget));
+      if (Budget <= 0) {
+        // An empty line without asking the font engine: millions of lines stay cheap.
+        FGlyphCache.push_back(EmptyLine);
+        continue;
+      }
+      const QString Part = Line.left(Budget);
       Budget -= Part.size();
       TGlyphLine G = GlyphOutline::OutlineLine(Font, Part);
       if (EngineSize != PixelSize) {
@@ -475,7 +490,7 @@ void TGR32_Text::CallSize(float& W, float& H, bool Scaled) const {
   H = 0;
   const std::vector<TGR32_TextLineBounds> Bounds = MeasureLines(Scaled);
   if (Bounds.empty() || !GlyphOutline::Available()) return;
-  const float Q = FFontHeight * (Scaled ? FFontScale.Y : 1);
+  const float Q = FFontHeight * (Scaled ? std::clamp(FFontScale.Y, -MaxFontScale, MaxFontScale) : 1);
   const float G = Q * FCoreLineOffset;
   for (size_t I = 0; I < Bounds.size(); ++I) {
     const TGR32_TextLineBounds& B = Bounds[I];
@@ -490,8 +505,8 @@ void TGR32_Text::CallSize(float& W, float& H, bool Scaled) const {
 
 float TGR32_Text::StrokeWidth(bool Scaled) const {
   if (!FContureEnable) return 0;
-  const float Q = FFontHeight * (Scaled ? FFontScale.Y : 1);
-  return std::max(0.0f, Q / 100 * FContureLength);
+  const float Q = FFontHeight * (Scaled ? std::clamp(FFontScale.Y, -MaxFontScale, MaxFontScale) : 1);
+  return std::max(0.0f, Q / 100 * std::min(FContureLength, MaxContureLength));
 }
 
 void TGR32_Text::FullSize(float& W, float& H, bool Scaled) const {
@@ -674,7 +689,7 @@ void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const {
   const TFloatRect N = NormalizedRect(Rect);
   const std::vector<TGlyphLine>& Lines = GlyphLines();
   const std::vector<TGR32_TextLineBounds> Bounds = MeasureLines(true);
-  const float Q = FFontHeight * FFontScale.Y;
+  const float Q = FFontHeight * std::clamp(FFontScale.Y, -MaxFontScale, MaxFontScale);
   const float G = Q * FCoreLineOffset;
   float BlockW = 0, BlockH = 0;
   CallSize(BlockW, BlockH, true);

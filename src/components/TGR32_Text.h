@@ -61,9 +61,16 @@ class TGR32_Text : public THistoryTarget {
   static void SetDefaultFontHeight(float Value);
   /// Smallest font height the fitting routines leave (the width fitting stops there).
   static constexpr float MinFontHeight = 1;
-  /// Characters laid out as glyphs at most; the text itself is kept whole. A page of dense text
-  /// holds a few thousand.
-  static constexpr qsizetype MaxLayoutChars = 1 << 15;
+  /// Characters laid out as glyphs at most, and lines in the line list at most; the text itself is
+  /// kept whole. A page of dense text holds a few thousand characters in a few dozen lines; fitting
+  /// a block to its rectangle lays it out several times, so these bound every text render.
+  static constexpr qsizetype MaxLayoutChars = 1 << 12;
+  static constexpr qsizetype MaxLayoutLines = 1 << 10;
+  /// Bounds applied when drawing and measuring (stored values stay as read): the contour at most the
+  /// font height, the skew at most ten times the height, the glyph scale at most a thousandfold.
+  static constexpr float MaxContureLength = 100;
+  static constexpr float MaxFontSkew = 10;
+  static constexpr float MaxFontScale = 1000;
   /// Stops of a new text's gradient.
   static constexpr TColor32 DefaultGradientFrom = 0xFFFF97CB;
   static constexpr TColor32 DefaultGradientTo = 0xFF400080;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include <QtGlobal>
+
 #include "components/QvoUtils.h"
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_FilterCollection.h"
@@ -181,7 +183,7 @@ void TGR32_CoreLayer::SetAlphaHit(bool Value) {
 void TGR32_CoreLayer::SetAlphaHitSize(int32_t Value) {
   if (FLock) return;
   TLayerChangeScope Scope(*this);
-  FAlphaHitSize = Value;
+  FAlphaHitSize = std::clamp(Value, 0, MaxAlphaHitSize);
 }
 
 bool TGR32_CoreLayer::IsEnable() const {
@@ -504,7 +506,17 @@ TRect TGR32_CoreLayer::BoundTargetRect() const { return RoundRect(NormalizedRect
 
 void TGR32_CoreLayer::Paint(TBitmap32& Buffer) {
   if (!Visible()) return;
-  if (FRebuildCount > 0) DoRebuild();
+  if (FRebuildCount > 0) {
+    // The one place a layer's rebuild fails: a layer whose values cannot be rendered (out of
+    // memory, coordinates beyond the raster's range) is left out, and the rest of the page paints.
+    try {
+      DoRebuild();
+    } catch (const std::exception& E) {
+      qWarning("Layer \"%s\" not rendered: %s", qPrintable(Caption()), E.what());
+      FBitmap->Delete();
+      FRebuildCount = 0;
+    }
+  }
   PaintBitmap(Buffer);
   PaintHandles(Buffer);
 }
@@ -641,6 +653,9 @@ void TGR32_CoreLayer::LoadSonTags(const TSonTag& Parent) {
       Tag.ReadFloat(TopTag, R.Top);
       Tag.ReadFloat(RightTag, R.Right);
       Tag.ReadFloat(BottomTag, R.Bottom);
+      // Fractions of the page: a layer may reach beyond the page (and be mirrored), but not so far that
+      // its pixel size overflows.
+      for (float* F : {&R.Left, &R.Top, &R.Right, &R.Bottom}) *F = std::clamp(*F, -MaxLocationFraction, MaxLocationFraction);
       const TPoint P = PageSize();
       SetLocation(RectToPixels(R, float(P.X), float(P.Y)));
     } else if (Name == BitmapTag) {

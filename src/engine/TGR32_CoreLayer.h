@@ -58,6 +58,10 @@ enum class TGR32_CoreLayerDragState : uint8_t {
 class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public TGR32_FilterOwner {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_CoreLayer";
+  /// Largest AlphaHitSize: a 201 × 201 square is searched around a click at most.
+  static constexpr int32_t MaxAlphaHitSize = 100;
+  /// Bound of the location fractions read from a tree (10 page sizes beyond either edge).
+  static constexpr float MaxLocationFraction = 10;
 
   // History values: HistoryName() + one of these.
   static constexpr QStringView CreateValue = u".Create";
@@ -155,6 +159,7 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   void SetAlphaHit(bool Value);
   /// Half-size in target pixels of the square searched around a point.
   int32_t AlphaHitSize() const { return FAlphaHitSize; }
+  /// Clamped to 0 … MaxAlphaHitSize (the hit test reads a square of twice that side).
   void SetAlphaHitSize(int32_t Value);
   /// Set by the transform frame while dragging: geometry changes raise no keys and re-render by
   /// turning the existing working image only.

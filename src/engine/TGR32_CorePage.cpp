@@ -15,6 +15,7 @@
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageCollection.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_PicturePrefetch.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "engine/THistoryDisableScope.h"
 #include "raster/Rounding.h"
@@ -468,9 +469,14 @@ void TGR32_CorePage::PaintContent(TBitmap32& Dest, TRect Rect) {
   TGR32_CoreProject* P = Project();
   Dest.SetClipRect(Rect);
   if (!FPaintToFlag.Contains(TGR32_PagePaintToFlagItem::pptfNoPage) && !FBitmap->Empty()) PaintBackground(Dest, Rect);
+  // Painting to a target, the photos are read on the other cores while the layers paint in
+  // order; from here on, when the background (whose rebuild sets the resampler the layers use)
+  // has released its pixels.
+  std::optional<TGR32_PicturePrefetch> Prefetch;
   if (FPaintToMode) {
     FBitmap->Delete();
     Rebuild(KeyFreeResource);
+    if (!FPaintToFlag.Contains(TGR32_PagePaintToFlagItem::pptfNoLayers)) Prefetch.emplace(*FLayers);
   }
   if (P && P->RenderedProgress) P->RenderedProgress(*P);
   if (FPaintToFlag.Contains(TGR32_PagePaintToFlagItem::pptfNoLayers)) return;

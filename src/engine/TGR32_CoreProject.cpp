@@ -4,9 +4,11 @@
 #include <exception>
 #include <optional>
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include "components/QvoUtils.h"
+#include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_ToolLayer.h"
@@ -14,6 +16,7 @@
 #include "raster/EGR32_QvoException.h"
 #include "raster/Rounding.h"
 #include "storage/Archive.h"
+#include "storage/FileUtils.h"
 #include "storage/SonFile.h"
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
@@ -552,7 +555,11 @@ void TGR32_CoreProject::SetDesigned(bool Value) {
   for (const auto& Page : *FPages) Page->MarkRebuild();
 }
 
-void TGR32_CoreProject::SetDesignQuality(int32_t Value) { ChangeSetting(FDesignQuality, Value); }
+void TGR32_CoreProject::SetDesignQuality(int32_t Value) {
+  // Beyond 100 % of the screen a design-mode page would be rendered larger than the print
+  // page of most formats; below 1 % it has no pixels.
+  ChangeSetting(FDesignQuality, std::clamp(Value, MinDesignQuality, MaxDesignQuality));
+}
 void TGR32_CoreProject::SetFrameColor(TColor32 Value) { ChangeSetting(FFrameColor, Value); }
 
 void TGR32_CoreProject::SetResampler(TResamplerClass Value) {
@@ -626,6 +633,7 @@ void TGR32_CoreProject::SetLayerAlphaHit(bool Value) {
 }
 
 void TGR32_CoreProject::SetLayerAlphaHitSize(int32_t Value) {
+  Value = std::clamp(Value, 0, TGR32_CoreLayer::MaxAlphaHitSize);
   if (Value == FLayerAlphaHitSize) return;
   FLayerAlphaHitSize = Value;
   ForEachLayer([Value](TGR32_CoreLayer& Layer) { Layer.SetAlphaHitSize(Value); });
@@ -710,6 +718,16 @@ bool TGR32_CoreProject::Load(const QString& Name, bool NewPath) {
   return Result;
 }
 
+/// True when the file Name would be written to (links followed) lies inside Folder.
+static bool WritesIntoFolder(const QString& Name, const QString& Folder) {
+  const QString Resolved = ResolveLinkTarget(Name);
+  if (Resolved.isEmpty()) return false;
+  const QString Parent = QFileInfo(QFileInfo(Resolved).absolutePath()).canonicalFilePath();
+  const QString Root = QFileInfo(Folder).canonicalFilePath();
+  if (Parent.isEmpty() || Root.isEmpty()) return false;
+  return Parent == Root || Parent.startsWith(Root + u'/');
+}
+
 bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
   FLastError.clear();
   THistoryDisableScope NoHistory(FHistory.get());
@@ -723,6 +741,10 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
   bool Result = false;
   if (Folder.isEmpty()) {
     FLastError = QStringLiteral("cannot create a temporary folder");
+  } else if (WritesIntoFolder(Name, Folder)) {
+    // The view's folder goes away with the view, and its names are the files the save packs: a
+    // document saved there would be lost, or would overwrite its own parts.
+    FLastError = QStringLiteral("cannot save into the project's temporary folder");
   } else {
     QStringList Uses;
     GetUsesFile(Uses);
@@ -744,6 +766,10 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
       const TArchiveResult Written = WriteArchive(Name, Entries);
       Result = Written.Ok();
       if (!Result) FLastError = Written.Reason;
+      // Photos that disappeared were left out; their references stay in the tree and the user is told.
+      for (const QString& Missing : Written.Missing)
+        for (const TArchiveEntry& E : Entries)
+          if (E.Name == Missing) AddMissingFile(E.Path);
     }
   }
   if (Result) {
@@ -812,12 +838,7 @@ bool TGR32_CoreProject::LoadEnvSon(const QString& Name) {
   TSonLimits Limits;
   Limits.MaxBytes = SonMaxSettingsBytes;
   if (!LoadSonFile(Name, ToQString(ClassName()), Root, nullptr, Limits)) return false;
-  try {
-    LoadEnvSonTags(Root);
-  } catch (const std::exception& E) {
-    FLastError = QString::fromUtf8(E.what());
-    return false;
-  }
+  LoadEnvSonTags(Root);
   return true;
 }
 
@@ -828,43 +849,54 @@ bool TGR32_CoreProject::SaveEnvSon(const QString& Name) {
 }
 
 void TGR32_CoreProject::LoadEnvSonTags(const TSonTag& Parent) {
+  // Settings are read key by key: a value that does not convert (hand-edited or damaged file)
+  // skips that key, or the rest of that tool's sub-tree, and keeps the current value, instead of
+  // leaving every later setting unread.
   for (const TSonTag& Tag : Parent) {
-    const QString& N = Tag.Name();
-    if (N == TransformSelectTag)
-      FTransformSelect->LoadSonTags(Tag);
-    else if (N == TransformLayerTag)
-      FTransformLayer->LoadSonTags(Tag);
-    else if (N == TransformGroupLayerTag)
-      FTransformGroupLayer->LoadSonTags(Tag);
-    else if (N == TransformShapeTag)
-      FTransformShape->LoadSonTags(Tag);
-    else if (N == HistoryTag)
-      FHistory->LoadSonTags(Tag);
-    else if (N == SelectedLayerTag)
-      FSelectedLayer = Tag.ValueBool();
-    else if (N == DesignQualityTag)
-      SetDesignQuality(Tag.ValueInt());
-    else if (N == DesignedResamplerTag) {
-      if (const auto R = FindResampler(Tag.Value())) FDesignedResampler = *R;
-    } else if (N == DesignedPixelAccessTag) {
-      if (const auto M = ToPixelAccess(Tag.ValueInt())) FDesignedPixelAccess = *M;
-    } else if (N == DesignedKernelTag) {
-      if (const auto K = FindKernel(Tag.Value())) FDesignedKernel = *K;
-    } else if (N == ReleaseResamplerTag) {
-      if (const auto R = FindResampler(Tag.Value())) FReleaseResampler = *R;
-    } else if (N == ReleasePixelAccessTag) {
-      if (const auto M = ToPixelAccess(Tag.ValueInt())) FReleasePixelAccess = *M;
-    } else if (N == ReleaseKernelTag) {
-      if (const auto K = FindKernel(Tag.Value())) FReleaseKernel = *K;
-    } else if (N == LayerAlphaHitTag)
-      FLayerAlphaHit = Tag.ValueBool();
-    else if (N == LayerAlphaHitSizeTag)
-      FLayerAlphaHitSize = Tag.ValueInt();
-    else if (N == LayerPictureAutoCropTag)
-      FLayerPictureAutoCrop = Tag.ValueBool();
-    else
-      LoadEnvSonTagsUnknown(Tag);
+    try {
+      LoadEnvSonTag(Tag);
+    } catch (const EConvertError& E) {
+      qWarning("Env.son: %s skipped: %s", qPrintable(Tag.Name()), E.what());
+    }
   }
+}
+
+void TGR32_CoreProject::LoadEnvSonTag(const TSonTag& Tag) {
+  const QString& N = Tag.Name();
+  if (N == TransformSelectTag)
+    FTransformSelect->LoadSonTags(Tag);
+  else if (N == TransformLayerTag)
+    FTransformLayer->LoadSonTags(Tag);
+  else if (N == TransformGroupLayerTag)
+    FTransformGroupLayer->LoadSonTags(Tag);
+  else if (N == TransformShapeTag)
+    FTransformShape->LoadSonTags(Tag);
+  else if (N == HistoryTag)
+    FHistory->LoadSonTags(Tag);
+  else if (N == SelectedLayerTag)
+    FSelectedLayer = Tag.ValueBool();
+  else if (N == DesignQualityTag)
+    SetDesignQuality(Tag.ValueInt());
+  else if (N == DesignedResamplerTag) {
+    if (const auto R = FindResampler(Tag.Value())) FDesignedResampler = *R;
+  } else if (N == DesignedPixelAccessTag) {
+    if (const auto M = ToPixelAccess(Tag.ValueInt())) FDesignedPixelAccess = *M;
+  } else if (N == DesignedKernelTag) {
+    if (const auto K = FindKernel(Tag.Value())) FDesignedKernel = *K;
+  } else if (N == ReleaseResamplerTag) {
+    if (const auto R = FindResampler(Tag.Value())) FReleaseResampler = *R;
+  } else if (N == ReleasePixelAccessTag) {
+    if (const auto M = ToPixelAccess(Tag.ValueInt())) FReleasePixelAccess = *M;
+  } else if (N == ReleaseKernelTag) {
+    if (const auto K = FindKernel(Tag.Value())) FReleaseKernel = *K;
+  } else if (N == LayerAlphaHitTag)
+    FLayerAlphaHit = Tag.ValueBool();
+  else if (N == LayerAlphaHitSizeTag)
+    FLayerAlphaHitSize = std::clamp(Tag.ValueInt(), 0, TGR32_CoreLayer::MaxAlphaHitSize);
+  else if (N == LayerPictureAutoCropTag)
+    FLayerPictureAutoCrop = Tag.ValueBool();
+  else
+    LoadEnvSonTagsUnknown(Tag);
 }
 
 void TGR32_CoreProject::SaveEnvSonTags(TSonTag& Parent) {

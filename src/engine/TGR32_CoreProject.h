@@ -52,6 +52,9 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   static constexpr int RebuildDelay = 200;
   /// Update counter while a render runs.
   static constexpr int32_t RenderingCount = 10;
+  /// Range of DesignQuality (percent of the screen a page gets in design mode).
+  static constexpr int32_t MinDesignQuality = 1;
+  static constexpr int32_t MaxDesignQuality = 100;
 
   static constexpr QStringView KeyActivePage = u"Project.ActivePage";
   static constexpr QStringView KeyLoad = u"Project.Load";
@@ -179,6 +182,7 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   bool Designed() const { return FDesigned; }
   void SetDesigned(bool Value);
   int32_t DesignQuality() const { return FDesignQuality; }
+  /// Clamped to MinDesignQuality … MaxDesignQuality.
   void SetDesignQuality(int32_t Value);
   TColor32 FrameColor() const { return FFrameColor; }
   void SetFrameColor(TColor32 Value);
@@ -209,7 +213,7 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   bool LayerAlphaHit() const { return FLayerAlphaHit; }
   int32_t LayerAlphaHitSize() const { return FLayerAlphaHitSize; }
   bool LayerPictureAutoCrop() const { return FLayerPictureAutoCrop; }
-  /// Stored and applied to every layer of every page.
+  /// Stored and applied to every layer of every page (the size clamped as TGR32_CoreLayer clamps it).
   void SetLayerAlphaHit(bool Value);
   void SetLayerAlphaHitSize(int32_t Value);
   void SetLayerPictureAutoCrop(bool Value);
@@ -242,6 +246,8 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   [[nodiscard]] bool SaveSon(const QString& Name);
   void LoadSonTags(const TSonTag& Parent);
   void SaveSonTags(TSonTag& Parent);
+  /// Reads the editor's settings. False when the file is missing, malformed or of another writer (settings
+  /// unchanged); a setting whose value does not convert keeps its current value and the rest loads.
   [[nodiscard]] bool LoadEnvSon(const QString& Name);
   [[nodiscard]] bool SaveEnvSon(const QString& Name);
   void LoadEnvSonTags(const TSonTag& Parent);
@@ -272,6 +278,8 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   template <typename T>
   void ChangeSetting(T& Field, T Value);
   void HistoryRebuild();
+  /// One Env.son setting; EConvertError when its value does not convert.
+  void LoadEnvSonTag(const TSonTag& Tag);
   void DeferredRebuild();
   void ProcessEvents();
   template <typename F>

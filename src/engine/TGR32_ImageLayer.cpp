@@ -7,6 +7,7 @@
 #include "raster/Transform.h"
 #include "storage/TSonTag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -61,7 +62,20 @@ void TGR32_ImageLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_History
 
 TPoint TGR32_ImageLayer::TargetSize() const {
   const TFloatRect R = GetAdjustedLocation();
-  return TPoint{Round(std::fabs(R.Width())), Round(std::fabs(R.Height()))};
+  double W = std::fabs(R.Width()), H = std::fabs(R.Height());
+  // A layer far larger than its page is mostly outside it: its bitmap is made at most four page areas
+  // (and within the bitmap caps) and stretched to the location, instead of gigabytes at full size.
+  const TPoint Page = PagePixelSize();
+  const double Area = W * H;
+  const double MaxArea = std::min(MaxLayerPixels, 4.0 * std::max(1.0, double(Page.X) * double(Page.Y)));
+  double Scale = 1;
+  if (Area > MaxArea) Scale = std::sqrt(MaxArea / Area);
+  Scale = std::min({Scale, MaxLayerSide / std::max(W, 1.0), MaxLayerSide / std::max(H, 1.0)});
+  if (Scale < 1) {
+    W *= Scale;
+    H *= Scale;
+  }
+  return TPoint{Round(W), Round(H)};
 }
 
 TPoint TGR32_ImageLayer::PagePixelSize() const { return Page() ? Page()->GetSize() : PageSize(); }

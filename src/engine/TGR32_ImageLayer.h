@@ -26,6 +26,9 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   static constexpr TColor32 DefaultColor = 0xFF7F7F7F;
   /// Side of the placeholder shown for an empty working image.
   static constexpr int32_t PlaceholderSize = 128;
+  /// Caps of a layer's own bitmap (a side, and pixels in all); see TargetSize.
+  static constexpr double MaxLayerSide = 32767;
+  static constexpr double MaxLayerPixels = 268435456;
 
   explicit TGR32_ImageLayer(TLayerCollection* LayerCollection);
   ~TGR32_ImageLayer() override;
@@ -57,7 +60,8 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   void LoadSonTagsUnknown(const TSonTag& Tag) override;
   void SaveSonTagsUnknown(TSonTag& Parent) override;
 
-  /// The layer's size on its target (the viewport-mapped location), rounded, never negative.
+  /// Pixel size of the layer's bitmap: its size on its target (the viewport-mapped location), rounded,
+  /// never negative; scaled down when that exceeds four page areas or the caps above.
   TPoint TargetSize() const;
   /// The page's pixel size in the current mode (the placement size without a page).
   TPoint PagePixelSize() const;

@@ -11,7 +11,9 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_LayerRebuildMute.h"
+#include "engine/TGR32_PicturePrefetch.h"
 #include "engine/TGR32_SoftShadow.h"
+#include "engine/THistoryDisableScope.h"
 #include "storage/TSonTag.h"
 
 namespace mozaro {
@@ -207,6 +209,41 @@ bool TGR32_PictureLayer::BlankImages(bool InProject) const {
   return Page()->PaintToFlag().Contains(TGR32_PagePaintToFlagItem::pptfBlankImage);
 }
 
+bool TGR32_PictureLayer::PictureReadArguments(TPoint S, QString& File, TPoint& Size) {
+  const QString Own = FPicture->Name();
+  if (Own.isEmpty() || S.X <= 0 || S.Y <= 0) return false;
+  File = BlankImages(true) ? DataFolders::CollapseBase(DrawBlankName.toString()) : Own;
+  // Read so that the crop, not the whole photo, comes out at the layer's size: a cropped
+  // photo keeps its sharpness. Never above the file's own size (that gains nothing).
+  Size = S;
+  const float CW = std::fabs(FCropRect.Width()), CH = std::fabs(FCropRect.Height());
+  if (CW > 0 && CH > 0 && (CW < 1 || CH < 1)) {
+    const TPoint FileSize = FPicture->LoadImageEnSize(File);
+    Size.X = std::max(S.X, std::min(Round(S.X / CW), FileSize.X));
+    Size.Y = std::max(S.Y, std::min(Round(S.Y / CH), FileSize.Y));
+  }
+  return true;
+}
+
+bool TGR32_PictureLayer::PlanPictureRead(TGR32_PictureRead& Read) {
+  if (!Visible() || FastRebuild()) return false;
+  THistoryDisableScope NoRecord(History());
+  // The steps of DoRebuildImage before the read; doing them twice changes nothing.
+  TGR32_ImageLayer::DoRebuildImage();
+  TGR32_LayerRebuildMute<TGR32_Bitmap> MuteBitmaps({FPicture.get(), FMask.get()});
+  if (FAutoCrop) UpdateCrop(TGR32_PictureLayerUpdateCrop::plucCenterCrop);
+  if (!PictureReadArguments(TargetSize(), Read.File, Read.Size)) return false;
+  // Only files that the rebuild would open: a readable header (this also leaves names that
+  // did not resolve inside the data folders to the rebuild, which never opens them).
+  const TPoint FileSize = FPicture->LoadImageEnSize(Read.File);
+  if (FileSize.X <= 0 || FileSize.Y <= 0) return false;
+  Read.Scale = PagePixelSize();
+  FPicture->ApplyResampler(Image());
+  Read.Bitmap = std::make_unique<TGR32_Bitmap>();
+  Read.Bitmap->ApplyResampler(*FPicture);
+  return true;
+}
+
 void TGR32_PictureLayer::DoRebuildImage() {
   TGR32_ImageLayer::DoRebuildImage();
   const TPoint P = PagePixelSize();
@@ -216,30 +253,36 @@ void TGR32_PictureLayer::DoRebuildImage() {
   if (FAutoCrop) UpdateCrop(TGR32_PictureLayerUpdateCrop::plucCenterCrop);
 
   TGR32_Bitmap& Work = Image();
-  const QString Own = FPicture->Name();
-  if (!Own.isEmpty() && S.X > 0 && S.Y > 0) {
-    const QString File = BlankImages(true) ? DataFolders::CollapseBase(DrawBlankName.toString()) : Own;
-    // Read so that the crop, not the whole photo, comes out at the layer's size: a cropped
-    // photo keeps its sharpness. Never above the file's own size (that gains nothing).
-    TPoint Read = S;
-    const float CW = std::fabs(FCropRect.Width()), CH = std::fabs(FCropRect.Height());
-    if (CW > 0 && CH > 0 && (CW < 1 || CH < 1)) {
-      const TPoint FileSize = FPicture->LoadImageEnSize(File);
-      Read.X = std::max(S.X, std::min(Round(S.X / CW), FileSize.X));
-      Read.Y = std::max(S.Y, std::min(Round(S.Y / CH), FileSize.Y));
-    }
+  // Read ahead by the page, or read here.
+  std::unique_ptr<TGR32_Bitmap> Ready;
+  QString File;
+  TPoint Read;
+  if (PictureReadArguments(S, File, Read)) {
+    const QString Own = FPicture->Name();
     FPicture->ApplyResampler(Work);
-    FPicture->LoadImageEn(File, P, Read);
+    if (FPrefetch) Ready = FPrefetch->Take(FPrefetchSlot, File, P, Read, *FPicture);
+    if (Ready) {
+      // Drawn as the picture would be.
+      Ready->SetDrawMode(FPicture->DrawMode());
+      Ready->SetCombineMode(FPicture->CombineMode());
+      Ready->SetMasterAlpha(FPicture->MasterAlpha());
+      Ready->SetOuterColor(FPicture->OuterColor());
+    } else {
+      FPicture->LoadImageEn(File, P, Read);
+    }
     FPicture->SetName(Own);
   }
+  FPrefetch = nullptr;
+  const TBitmap32& Source = Ready ? static_cast<const TBitmap32&>(*Ready) : *FPicture;
 
   Work.Clear(0);
-  if (FPicture->Empty()) {
+  if (Source.Empty()) {
     Work.Delete();
   } else {
-    Work.DrawCrop(*FPicture, FCropRect, S);
+    Work.DrawCrop(Source, FCropRect, S);
   }
   FPicture->Delete();
+  Ready.reset();
   if (Work.Empty()) return;
 
   Filters().DoPaint(Work);

@@ -11,6 +11,8 @@
 namespace mozaro {
 
 class TGR32_FrameBitmap;
+class TGR32_PicturePrefetch;
+struct TGR32_PictureRead;
 
 /// Files store the ordinals.
 enum class TGR32_PictureLayerOrder : uint8_t {
@@ -108,6 +110,17 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   void LocationDefault(int32_t& X, int32_t& Y) override;
   void GetUsesFile(QStringList& List) override;
 
+  /// For reading the photo ahead of a paint: fills Read with what the next rebuild reads
+  /// (file, scale, size) and a bitmap set up like Picture() to read it into, taking the same
+  /// preparing steps as the rebuild (resampler, automatic crop). False when the next rebuild
+  /// reads no photo (hidden, no file, unreadable or empty target).
+  bool PlanPictureRead(TGR32_PictureRead& Read);
+  /// The read-ahead the next rebuild takes its photo from (Slot in it); null: none.
+  void SetPrefetch(TGR32_PicturePrefetch* Prefetch, int32_t Slot) {
+    FPrefetch = Prefetch;
+    FPrefetchSlot = Slot;
+  }
+
  protected:
   void DoRebuildImage() override;
   void AssignValues(const TGR32_CoreLayer& Source) override;
@@ -129,6 +142,9 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   /// Whether the page paints with the blank placeholder for photos (for drawing, only inside a
   /// project).
   bool BlankImages(bool InProject) const;
+  /// The file the rebuild reads for a target of size S and the size to read it at (the crop,
+  /// not the whole photo, comes out at S); false when there is nothing to read.
+  bool PictureReadArguments(TPoint S, QString& File, TPoint& Size);
 
   TGR32_PictureLayerOrder FOrder = TGR32_PictureLayerOrder::ploPictureMaskFrame;
   bool FAutoCrop = true;
@@ -140,6 +156,8 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   bool FContureEnable = false;
   TRect FContureSize{3, 3, 3, 3};
   TColor32 FContureColor = 0xFFFFFFFF;
+  TGR32_PicturePrefetch* FPrefetch = nullptr;  // not owned; only while a page paints
+  int32_t FPrefetchSlot = -1;
 };
 
 }  // namespace mozaro

@@ -3,6 +3,8 @@
 #include "components/TGR32_Bitmap.h"
 #include "storage/TSonTag.h"
 
+#include <algorithm>
+
 namespace mozaro {
 
 namespace {
@@ -71,7 +73,9 @@ void TGR32_SoftShadow::DoOnRebuild() {
 }
 
 void TGR32_SoftShadow::Draw(TGR32_Bitmap& Bitmap) const {
-  if (FEnable) Bitmap.DrawShadow(FColor, FLength, FAngle, FSmooth);
+  // Stored as read; drawn within bounds, so a file cannot make the bitmap grow without limit.
+  if (FEnable)
+    Bitmap.DrawShadow(FColor, std::clamp(FLength, -MaxLength, MaxLength), FAngle, std::clamp(FSmooth, 0.0f, MaxSmooth));
 }
 
 // ---------------------------------------------------------------- history

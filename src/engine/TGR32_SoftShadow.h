@@ -21,6 +21,9 @@ class TSonTag;
 class TGR32_SoftShadow : public THistoryTarget {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_SoftShadow";
+  /// Bounds the drawing applies to Length (fiftieths of the mean side: two sides at most) and Smooth.
+  static constexpr float MaxLength = 100;
+  static constexpr float MaxSmooth = 100;
 
   // History values: HistoryName() + one of these.
   static constexpr QStringView EnableValue = u".Enable";

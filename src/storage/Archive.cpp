@@ -334,6 +334,15 @@ TArchiveResult ExtractArchive(const QString& Path, const QString& Folder, const 
 
 // ---- writing -----------------------------------------------------------------------------------------
 
+/// True when this process may read the file (a photo made unreadable counts as missing: it would fail the
+/// whole archive when libzip opens it at the end).
+static bool Readable(const QByteArray& Native) {
+  const int Fd = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (Fd < 0) return false;
+  ::close(Fd);
+  return true;
+}
+
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const TArchiveLimits& Limits) {
   TArchiveResult Result;
@@ -348,7 +357,7 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
     Seen.insert(E.Name.toLower());
     struct stat St {};
     const QByteArray Native = QFile::encodeName(E.Path);
-    if (Native.isEmpty() || ::stat(Native.constData(), &St) != 0 || !S_ISREG(St.st_mode)) {
+    if (Native.isEmpty() || ::stat(Native.constData(), &St) != 0 || !S_ISREG(St.st_mode) || !Readable(Native)) {
       if (E.Name == Limits.RequiredEntry)
         return Refuse(aeMissingRequired, QStringLiteral("%1 is missing").arg(E.Name), E.Name);
       Result.Missing.append(E.Name);

@@ -71,7 +71,7 @@ bool IsValidArchiveName(const QString& Name);
 /// in the given order, image files stored as they are. The archive is built as Target's transient sibling,
 /// verified by reading it back completely, and only then renamed over Target (TAtomicFile): on any failure
 /// Target is byte-identical to before and no transient file is left. Entries whose source file is missing
-/// are left out and listed in Missing; a missing required entry fails the write.
+/// or unreadable are left out and listed in Missing; a missing required entry fails the write.
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const TArchiveLimits& Limits = {});
 

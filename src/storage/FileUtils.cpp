@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,20 +133,76 @@ QStringList GetFiles(const QString& Folder) {
   return Names;
 }
 
+namespace {
+
+constexpr QLatin1StringView KTransientMark("mozaro-");
+
+bool IsSuffixOfSix(QStringView Suffix) {
+  return Suffix.size() == 6 && std::all_of(Suffix.begin(), Suffix.end(), [](QChar C) {
+           return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9');
+         });
+}
+
+}  // namespace
+
+/// Holds a flock on a folder for as long as it lives; Locked() is false when the lock was not granted.
+class TFolderLock {
+ public:
+  TFolderLock(const QString& Folder, int Operation) {
+    FHandle = ::open(Native(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FHandle < 0) return;
+    int Result;
+    do Result = ::flock(FHandle, Operation);
+    while (Result != 0 && errno == EINTR);
+    FLocked = Result == 0;
+  }
+  ~TFolderLock() {
+    if (FHandle >= 0) ::close(FHandle);  // closing releases the lock
+  }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  bool Locked() const { return FLocked; }
+
+ private:
+  int FHandle = -1;
+  bool FLocked = false;
+};
+
 QStringList TransientSiblings(const QString& Target) {
   QStringList Found;
   const QString Folder = FolderOf(Target);
-  const QString Prefix = Target.mid(Target.lastIndexOf(u'/') + 1) + u'.';
-  for (const QString& Name : GetFiles(Folder)) {
-    if (Name.size() != Prefix.size() + 6 || !Name.startsWith(Prefix)) continue;
-    const QStringView Suffix = QStringView(Name).mid(Prefix.size());
-    const bool Ours = std::all_of(Suffix.begin(), Suffix.end(), [](QChar C) {
-      return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9');
-    });
+  const QString Prefix = Target.mid(Target.lastIndexOf(u'/') + 1) + u'.' + KTransientMark;
+  // A plain directory read: only names that match are looked at further, however full the folder is.
+  QStringList Names;
+  if (DIR* Dir = ::opendir(Native(Folder).constData())) {
+    const QByteArray NativePrefix = Native(Prefix);
+    while (const dirent* Entry = ::readdir(Dir))
+      if (std::strncmp(Entry->d_name, NativePrefix.constData(), size_t(NativePrefix.size())) == 0)
+        Names.append(QFile::decodeName(Entry->d_name));
+    ::closedir(Dir);
+  }
+  std::sort(Names.begin(), Names.end());
+  for (const QString& Name : Names) {
+    if (!Name.startsWith(Prefix)) continue;
+    // "<name>.mozaro-XXXXXX", or "<name>.mozaro-XXXXXX.YYYYYY" that libzip builds inside it.
+    const QStringView Rest = QStringView(Name).mid(Prefix.size());
+    const bool Ours = IsSuffixOfSix(Rest) || (Rest.size() == 13 && Rest[6] == u'.' && IsSuffixOfSix(Rest.left(6)) &&
+                                               IsSuffixOfSix(Rest.mid(7)));
     struct stat St {};
     if (Ours && StatPath(Folder + u'/' + Name, St, false) && S_ISREG(St.st_mode)) Found.append(Folder + u'/' + Name);
   }
   return Found;
+}
+
+int RemoveStaleTransients(const QString& Target) {
+  // Every writer holds a shared lock on the folder while its transient exists, so an exclusive lock
+  // granted here means that no write into this folder is in progress, in this process or any other.
+  TFolderLock Exclusive(FolderOf(Target), LOCK_EX | LOCK_NB);
+  if (!Exclusive.Locked()) return 0;
+  int Removed = 0;
+  for (const QString& Path : TransientSiblings(Target))
+    if (::unlink(Native(Path).constData()) == 0) ++Removed;
+  return Removed;
 }
 
 QString ResolveLinkTarget(const QString& Path, int* Errno) {
@@ -195,11 +253,15 @@ bool TAtomicFile::Open() {
   // Renaming over a read-only file would succeed in a writable folder; a file the user protected stays.
   if (HaveOld && ::access(Native(FResolved).constData(), W_OK) != 0) return Fail("write", errno);
 
+  // Leftovers of writes that were killed before they finished go first; then this write holds the folder
+  // shared until its transient is renamed or removed, so that nobody sweeps it away meanwhile.
+  RemoveStaleTransients(FResolved);
+  FFolderLock = std::make_unique<TFolderLock>(FolderOf(FResolved), LOCK_SH);
   for (int Try = 0; Try < 100; ++Try) {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString Suffix;
     for (int I = 0; I < 6; ++I) Suffix.append(QLatin1Char(Letters[QRandomGenerator::global()->bounded(62)]));
-    const QString Candidate = FResolved + u'.' + Suffix;
+    const QString Candidate = FResolved + u'.' + KTransientMark + Suffix;
     // 0666 lets the umask decide a new file's mode, as for any other file the user creates.
     const int Fd =
         ::open(Native(Candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
@@ -289,6 +351,7 @@ bool TAtomicFile::Commit() {
   if (::rename(Native(FTransient).constData(), Native(FResolved).constData()) != 0) return Fail("replace", errno);
   FTransient.clear();
   FCommitted = true;
+  FFolderLock.reset();
   SyncFolder(FolderOf(FResolved));
   return true;
 }
@@ -302,6 +365,7 @@ void TAtomicFile::Discard() {
     ::unlink(Native(FTransient).constData());
     FTransient.clear();
   }
+  FFolderLock.reset();
 }
 
 bool WriteFileAtomic(const QString& Target, const QByteArray& Data, QString* ErrorText) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <memory>
 
 namespace mozaro {
 
@@ -29,9 +30,11 @@ bool ExistFolder(const QString& Path);
 QStringList GetFiles(const QString& Folder);
 
 /// Writes a file so that a failure at any point leaves the old target byte-identical: the data goes into a
-/// transient sibling "<name>.XXXXXX" in the target's folder, which is synced, renamed over the target and
+/// transient sibling "<name>.mozaro-XXXXXX" in the target's folder, which is synced, renamed over the target and
 /// followed by a sync of the folder. A symbolic-link target is written through to the file it names and the
 /// link is kept. The error number of the first failing call is kept for the message.
+class TFolderLock;
+
 class TAtomicFile {
  public:
   explicit TAtomicFile(QString Target);
@@ -68,14 +71,21 @@ class TAtomicFile {
   int FError = 0;
   QString FErrorText;
   bool FCommitted = false;
+  std::unique_ptr<TFolderLock> FFolderLock;
 };
 
 /// Writes Data to Target through TAtomicFile.
 [[nodiscard]] bool WriteFileAtomic(const QString& Target, const QByteArray& Data, QString* ErrorText = nullptr);
 
-/// Complete-looking leftovers of interrupted atomic writes of Target: regular files "<name>.XXXXXX" beside it,
-/// sorted. The caller decides whether one verifies and is worth offering for recovery, then removes them.
+/// Leftovers of interrupted atomic writes of Target: regular files "<name>.mozaro-XXXXXX" beside it (and
+/// "<name>.mozaro-XXXXXX.YYYYYY", libzip's file inside one), sorted. Only names this writer makes match, so
+/// a user's "<name>.backup" is never one of them.
 QStringList TransientSiblings(const QString& Target);
+
+/// Removes Target's transient siblings when no atomic write into its folder is in progress (writers hold a
+/// shared flock on the folder); returns how many were removed. Every atomic write of Target calls it
+/// first, so that the leftovers of a killed save are gone after the next save of the same file.
+int RemoveStaleTransients(const QString& Target);
 
 /// Follows symbolic links from Path (at most 40 hops, then ELOOP) and returns the final path, which may not
 /// exist yet. Empty with Errno set on a loop or an unreadable link.

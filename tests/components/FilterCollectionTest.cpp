@@ -146,7 +146,9 @@ TEST_F(FilterCollectionTest, PaintsEnabledFiltersInOrderWithProgressForEach) {
   EXPECT_EQ(B.Pixel(0, 0), 0u);
 }
 
-TEST_F(FilterCollectionTest, UndoOfCreationDisablesAndRedoEnables) {
+// An undone creation hides the filter like a deletion: the file written after the undo is the one written
+// before the filter was added (not one holding a disabled filter); redo brings it back switched on.
+TEST_F(FilterCollectionTest, UndoOfCreationHidesAndRedoShows) {
   auto& F = Add(5);
   // Creation and the mark are two entries; undo both.
   History.Undo();
@@ -154,13 +156,13 @@ TEST_F(FilterCollectionTest, UndoOfCreationDisablesAndRedoEnables) {
   History.Undo();
   ASSERT_EQ(Filters.Count(), 1);
   EXPECT_FALSE(F.Enable());
-  EXPECT_FALSE(F.Deleted());
+  EXPECT_TRUE(F.Deleted());
   TSonTag Tree(QStringLiteral("Filters"));
   Filters.SaveSonTags(Tree);
-  ASSERT_EQ(Tree.Count(), 1);
-  EXPECT_EQ(Tree.Items(0).FindTag(u"Enable")->Value(), u"0");
+  EXPECT_EQ(Tree.Count(), 0);
   History.Redo();
   EXPECT_TRUE(F.Enable());
+  EXPECT_FALSE(F.Deleted());
   History.Redo();
   EXPECT_EQ(F.Mark(), 5);
 }

@@ -170,10 +170,14 @@ TEST_F(FilterClassesTest, UndoAllReturnsEveryParameterAndRedoAllBringsItBack) {
     ASSERT_EQ(One.Count(), 1);
     const QString Caption = QStringLiteral("Еффект №%1").arg(TGR32_CoreFilter::CaptionCounter());
     while (History.UndoEnable()) History.Undo();
-    TSonTag Undone(QStringLiteral("Filters")), Initial(QStringLiteral("Filters"));
+    TSonTag Undone(QStringLiteral("Filters"));
     One.SaveSonTags(Undone);
-    AddFilterTag(Initial, C.Name, Caption, false, C.Defaults);  // creation undone: disabled
-    EXPECT_TRUE(Undone.SameTree(Initial)) << Dump(Undone).toStdString();
+    EXPECT_EQ(Undone.Count(), 0) << "creation undone: the filter is not written\n" << Dump(Undone).toStdString();
+    // Every parameter is back at the class default (the hidden filter itself, written directly).
+    TSonTag Hidden(QStringLiteral("Filters")), Initial(QStringLiteral("Filters"));
+    One.Items(0).SaveSonTags(Hidden.CreateTag(QString::fromLatin1(C.Name)));
+    AddFilterTag(Initial, C.Name, Caption, false, C.Defaults);
+    EXPECT_TRUE(Hidden.SameTree(Initial)) << Dump(Hidden).toStdString();
     while (History.RedoEnable()) History.Redo();
     TSonTag Redone(QStringLiteral("Filters"));
     One.SaveSonTags(Redone);

@@ -127,11 +127,33 @@ TEST_F(FileUtilsTest, AtomicWriteRefusesTargetsItCannotReplace) {
 }
 
 TEST_F(FileUtilsTest, TransientSiblingsFindsOnlyLeftoversOfTheTarget) {
-  for (const char* Name : {"doc.cpf", "doc.cpf.a1B2c3", "doc.cpf.zzzzzz", "doc.cpf.toolong7", "doc.cpf.ab",
-                           "doc.cpf.ab-de_", "other.cpf.a1B2c3"})
+  for (const char* Name : {"doc.cpf", "doc.cpf.mozaro-a1B2c3", "doc.cpf.mozaro-zzzzzz.Q1w2E3", "doc.cpf.backup",
+                           "doc.cpf.mozaro-toolong7", "doc.cpf.mozaro-ab", "doc.cpf.mozaro-ab-de_",
+                           "other.cpf.mozaro-a1B2c3"})
     ASSERT_TRUE(WriteFileAtomic(P(Name), "x"));
-  ASSERT_TRUE(CreateFolder(P("doc.cpf.folder")));
-  EXPECT_EQ(TransientSiblings(P("doc.cpf")), QStringList({P("doc.cpf.a1B2c3"), P("doc.cpf.zzzzzz")}));
+  ASSERT_TRUE(CreateFolder(P("doc.cpf.mozaro-folder")));
+  EXPECT_EQ(TransientSiblings(P("doc.cpf")),
+            QStringList({P("doc.cpf.mozaro-a1B2c3"), P("doc.cpf.mozaro-zzzzzz.Q1w2E3")}));
+}
+
+// A killed save leaves its transient behind; the next write of the same file removes it, unless a
+// write into that folder is still going on (its transient must survive), and never touches other names.
+TEST_F(FileUtilsTest, NextWriteRemovesLeftoversOfKilledWritesOnly) {
+  for (const char* Name : {"doc.cpf.mozaro-a1B2c3", "doc.cpf.mozaro-a1B2c3.Q1w2E3", "doc.cpf.backup"})
+    ASSERT_TRUE(WriteFileAtomic(P(Name), "x"));
+  {
+    TAtomicFile Busy(P("other.son"));
+    ASSERT_TRUE(Busy.Open());
+    ASSERT_TRUE(WriteFileAtomic(P("doc.cpf"), "first"));
+    EXPECT_EQ(TransientSiblings(P("doc.cpf")).size(), 2) << "removed while a write was in progress";
+    EXPECT_TRUE(QFileInfo::exists(Busy.TransientPath()));
+    ASSERT_TRUE(Busy.Write("y") && Busy.Commit());
+  }
+  ASSERT_TRUE(WriteFileAtomic(P("doc.cpf"), "second"));
+  EXPECT_TRUE(TransientSiblings(P("doc.cpf")).isEmpty());
+  EXPECT_EQ(ReadBytes(P("doc.cpf.backup")), QByteArray("x"));
+  EXPECT_EQ(ReadBytes(P("doc.cpf")), QByteArray("second"));
+  EXPECT_EQ(ReadBytes(P("other.son")), QByteArray("y"));
 }
 
 TEST_F(FileUtilsTest, AtomicWriteThroughADanglingLinkCreatesItsTarget) {

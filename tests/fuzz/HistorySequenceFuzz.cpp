@@ -1,0 +1,80 @@
+// Document operations with undo and redo interleaved, driven by the input bytes: after every step
+// the history's bounds hold, no change is left open, and the saved project equals the state
+// recorded for the history's index; undo-all gives the initial project unless entries were
+// trimmed, redo-all the final one. Any violation aborts.
+// fuzz-link: mozaro_engine mozaro_filters
+#include "../undo/UndoSequence.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "components/TGR32_ShapeBuilder.h"
+#include "engine/TGR32_ClassRegister.h"
+#include "engine/THeadlessHost.h"
+#include "filters/FilterClasses.h"
+#include "raster/TResampler.h"
+
+namespace {
+
+using namespace mozaro;
+
+const QString& Image() {
+  static QTemporaryDir* Folder = new QTemporaryDir();
+  static const QString Path = [] {
+    QImage I(16, 12, QImage::Format_ARGB32);
+    I.fill(0xFF336699u);
+    const QString P = Folder->filePath("photo.png");
+    if (!I.save(P)) std::abort();
+    return P;
+  }();
+  return Path;
+}
+
+}  // namespace
+
+// Every step allocates many small strings; recording a deep stack for each allocation made
+// ASan's stack store most of the run time. Short allocation stacks still locate a fault.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterRasterClasses();
+  RegisterEngineClasses();
+  RegisterFilterClasses();
+  RegisterShapeBuilderClasses();
+  Image();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  using namespace mozaro::test;
+  if (Size < 1) return 0;
+  static bool Initialised = (LLVMFuzzerInitialize(nullptr, nullptr), true);
+  (void)Initialised;
+  // A small screen keeps the design-mode page bitmaps small.
+  THeadlessHost Host{TPoint{160, 120}, TPoint{320, 240}};
+  TGR32_QvoProjectView Project(&Host);
+  Project.History().SetEnable(true);
+  // The first byte picks the depth. Small depths make entries fall off the old end; reordering
+  // is then left out, since recorded positions go wrong once a deleted object before them is
+  // freed (a known fault, see the undo tests). Large depths keep every entry and reorder freely.
+  const bool Trimming = Data[0] < 192;
+  Project.History().SetDepth(Trimming ? 1 + Data[0] % 12 : TGR32_History::MaxDepth);
+  TGR32_CorePage& Page = Project.Pages().CreatePage();
+  Project.SetActivePage(&Page);
+  Page.Layers().Add<TGR32_CoreLayer>().LocationDefault();
+  Project.History().Clear();
+  TByteChoices Choices(Data + 1, Size - 1);
+  TUndoChecker Checker(Project, Choices, Image());
+  Checker.Operations().SetReorder(!Trimming);
+  const std::string Failure = Checker.Run(40);
+  if (!Failure.empty()) {
+    std::fprintf(stderr, "history sequence: %s\n", Failure.c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,280 @@
+// Shared ground of the bad-input catalogue: a sandboxed project view with the classes registered,
+// a ZIP writer that writes whatever it is told (lies included), and helpers that turn a tag tree
+// into a project archive and open it through the engine's own Load.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+#include <zlib.h>
+
+#include "Sandbox.h"
+#include "components/TGR32_Bitmap.h"
+#include "components/TGR32_ShapeBuilder.h"
+#include "engine/TGR32_ClassRegister.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_CoreProject.h"
+#include "engine/THeadlessHost.h"
+#include "filters/FilterClasses.h"
+#include "raster/TResampler.h"
+#include "storage/Archive.h"
+#include "storage/SonFile.h"
+#include "storage/TManagerFolder.h"
+#include "storage/TSonTag.h"
+
+namespace mozaro::test {
+
+// ---------------------------------------------------------------- raw ZIP writer
+
+/// One entry as it goes into the file. Data is the uncompressed content; with Method 8 it is
+/// deflated here, any other method is written as it is.
+struct TRawEntry {
+  QByteArray Name;
+  QByteArray Data;
+  uint16_t Method = 0;
+  uint32_t External = uint32_t(S_IFREG | 0644) << 16;
+  std::optional<uint32_t> Crc;
+  std::optional<uint32_t> Size;      ///< declared uncompressed size (central and local)
+  std::optional<uint32_t> Offset;    ///< local header offset written in the central record
+  QByteArray CentralExtra;           ///< extra field of the central record
+  QByteArray LocalExtra;             ///< extra field of the local header
+  std::optional<uint16_t> LocalExtraLength;  ///< a lying local extra length
+  bool WriteLocal = true;            ///< false: central record only (points at another entry's data)
+};
+
+inline uint32_t Crc32Of(const QByteArray& Data) {
+  return uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(Data.constData()), uInt(Data.size())));
+}
+
+/// Raw DEFLATE (no zlib header).
+inline QByteArray DeflateRaw(const QByteArray& Data) {
+  const QByteArray Z = qCompress(Data, 9);
+  return Z.mid(6, Z.size() - 10);
+}
+
+inline void Put16(QByteArray& B, uint32_t V) {
+  B.append(char(V & 0xFF));
+  B.append(char((V >> 8) & 0xFF));
+}
+inline void Put32(QByteArray& B, uint32_t V) {
+  Put16(B, V & 0xFFFF);
+  Put16(B, V >> 16);
+}
+inline void Put64(QByteArray& B, uint64_t V) {
+  Put32(B, uint32_t(V));
+  Put32(B, uint32_t(V >> 32));
+}
+
+struct TRawZip {
+  std::vector<TRawEntry> Entries;
+  QByteArray Comment;
+  /// Appended after the central directory, before the end record (a Zip64 end record and locator).
+  std::function<QByteArray(uint32_t CentralOffset, uint32_t CentralSize)> BeforeEnd;
+  std::optional<uint16_t> EndCount;  ///< a lying entry count in the end record
+  std::optional<uint32_t> EndOffset;
+  std::optional<uint32_t> EndSize;
+};
+
+inline QByteArray BuildZip(const TRawZip& Zip) {
+  QByteArray Out, Central;
+  for (const TRawEntry& E : Zip.Entries) {
+    const QByteArray Stored = E.Method == 8 ? DeflateRaw(E.Data) : E.Data;
+    const uint32_t Crc = E.Crc.value_or(Crc32Of(E.Data));
+    const uint32_t Size = E.Size.value_or(uint32_t(E.Data.size()));
+    uint32_t Offset = uint32_t(Out.size());
+    if (E.WriteLocal) {
+      Put32(Out, 0x04034b50);
+      Put16(Out, 20);
+      Put16(Out, 0);
+      Put16(Out, E.Method);
+      Put16(Out, 0);
+      Put16(Out, 0x21);
+      Put32(Out, Crc);
+      Put32(Out, uint32_t(Stored.size()));
+      Put32(Out, Size);
+      Put16(Out, uint32_t(E.Name.size()));
+      Put16(Out, E.LocalExtraLength.value_or(uint16_t(E.LocalExtra.size())));
+      Out.append(E.Name);
+      Out.append(E.LocalExtra);
+      Out.append(Stored);
+    }
+    if (E.Offset) Offset = *E.Offset;
+    Put32(Central, 0x02014b50);
+    Put16(Central, (3u << 8) | 20);
+    Put16(Central, 20);
+    Put16(Central, 0);
+    Put16(Central, E.Method);
+    Put16(Central, 0);
+    Put16(Central, 0x21);
+    Put32(Central, Crc);
+    Put32(Central, uint32_t(Stored.size()));
+    Put32(Central, Size);
+    Put16(Central, uint32_t(E.Name.size()));
+    Put16(Central, uint32_t(E.CentralExtra.size()));
+    Put16(Central, 0);
+    Put16(Central, 0);
+    Put16(Central, 0);
+    Put32(Central, E.External);
+    Put32(Central, Offset);
+    Central.append(E.Name);
+    Central.append(E.CentralExtra);
+  }
+  const uint32_t CentralOffset = uint32_t(Out.size());
+  Out.append(Central);
+  if (Zip.BeforeEnd) Out.append(Zip.BeforeEnd(CentralOffset, uint32_t(Central.size())));
+  Put32(Out, 0x06054b50);
+  Put16(Out, 0);
+  Put16(Out, 0);
+  const uint16_t Count = Zip.EndCount.value_or(uint16_t(Zip.Entries.size()));
+  Put16(Out, Count);
+  Put16(Out, Count);
+  Put32(Out, Zip.EndSize.value_or(uint32_t(Central.size())));
+  Put32(Out, Zip.EndOffset.value_or(CentralOffset));
+  Put16(Out, uint32_t(Zip.Comment.size()));
+  Out.append(Zip.Comment);
+  return Out;
+}
+
+// ---------------------------------------------------------------- the sandboxed project
+
+/// A case that takes longer than this is taken for a hang. It is a guard, not a speed check: the
+/// catalogue's 2 s goal is measured by benchmarks and reported, never asserted in a test that runs
+/// on a shared machine.
+inline constexpr qint64 HangGuardMs = 20000;
+
+/// Every case runs in its own sandbox (HOME, XDG folders and TMPDIR redirected) with a fresh project
+/// view whose temporary folder lies in the sandbox's tmp/. The shipped data folder is the base
+/// folder and is watched as well; the user data folder is the sandbox's.
+class ReliabilityTest : public SandboxTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterRasterClasses();
+    RegisterEngineClasses();
+    RegisterFilterClasses();
+    RegisterShapeBuilderClasses();
+  }
+
+  void SetUp() override {
+    SandboxTest::SetUp();
+    if (HasFatalFailure()) return;
+    TManagerFolder& Folders = ManagerFolder();
+    Folders.BaseFolder() = QStringList{QStringLiteral(MOZARO_DATA_DIR "/")};
+    Folders.AdvanceFolder() = QStringList{Box->Data() + QStringLiteral("/Tessaly/Mozaro/")};
+    Folders.TempFolder().clear();
+    Box->Watch(QStringLiteral(MOZARO_DATA_DIR));
+    ClearMissingFileList();
+    SetMissingFileReport(false);
+    Project = std::make_unique<TGR32_QvoProjectView>(&Host);
+    Project->SetCompanyName(QStringLiteral("Tessaly"));
+    Project->SetProgramName(QStringLiteral("Mozaro.Test"));
+    Project->Loaded();
+    Project->History().SetEnable(true);
+    ASSERT_TRUE(Project->TempFolder().startsWith(QFileInfo(Box->Temp()).canonicalFilePath()))
+        << Project->TempFolder().toStdString();
+  }
+
+  void TearDown() override {
+    Project.reset();
+    ManagerFolder().TempFolder().clear();
+    SandboxTest::TearDown();
+  }
+
+  /// A file of the case's own inputs.
+  QString Work(const QString& Name) const { return Box->Work() + u'/' + Name; }
+
+  QString Put(const QString& Name, const QByteArray& Bytes) const {
+    QFile F(Work(Name));
+    EXPECT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(Bytes);
+    return F.fileName();
+  }
+
+  /// A small PNG of one colour, as bytes.
+  static QByteArray PngBytes(int W = 16, int H = 12, QRgb Color = qRgb(200, 40, 30)) {
+    QImage I(W, H, QImage::Format_RGB32);
+    I.fill(Color);
+    QByteArray B;
+    QBuffer Buffer(&B);
+    Buffer.open(QIODevice::WriteOnly);
+    I.save(&Buffer, "PNG");
+    return B;
+  }
+
+  /// Serialized tree as the writer makes it.
+  QByteArray SonBytes(const TSonTag& Root) const {
+    const QString Path = Work(QStringLiteral(".son-scratch"));
+    EXPECT_TRUE(SaveSonFile(Path, Root));
+    QFile F(Path);
+    EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+    const QByteArray B = F.readAll();
+    F.remove();
+    return B;
+  }
+
+  /// A project archive holding Root as "Project.son" plus Extra entries.
+  QString PackTree(const QString& Name, const TSonTag& Root, std::vector<TRawEntry> Extra = {}) {
+    TRawZip Zip;
+    Zip.Entries.push_back({"Project.son", SonBytes(Root), 8});
+    for (TRawEntry& E : Extra) Zip.Entries.push_back(std::move(E));
+    return Put(Name, BuildZip(Zip));
+  }
+
+  /// The empty project tree of the view class.
+  static TSonTag EmptyTree() {
+    TSonTag Root(QStringLiteral("TGR32_QvoProjectView"));
+    Root.CreateTag(QStringLiteral("Pages"));
+    return Root;
+  }
+
+  /// Opens Path with Load inside a snapshot; expects that nothing changed outside the view's
+  /// temporary folders (the one before and the one after) and that it did not hang. A load that
+  /// fails halfway through the tree keeps what was read, in the new folder.
+  bool LoadChecked(const QString& Path) {
+    const TSandboxSnapshot Before = Box->Snapshot();
+    const QString OldTemp = Project->TempFolder();
+    QElapsedTimer Clock;
+    Clock.start();
+    const bool Ok = Project->Load(Path, true);
+    EXPECT_LT(Clock.elapsed(), HangGuardMs) << "load of " << Path.toStdString();
+    ExpectNoChanges(Before, {OldTemp, Project->TempFolder()});
+    return Ok;
+  }
+
+  /// Refusal as the engine reports it: false, a short reason (never a raw library text spanning lines),
+  /// the empty view still empty and without a path.
+  void ExpectRefused(const QString& Path, const char* Id) {
+    SCOPED_TRACE(Id);
+    const QString OldTemp = Project->TempFolder();
+    EXPECT_FALSE(LoadChecked(Path));
+    EXPECT_EQ(Project->TempFolder(), OldTemp) << "a refused open keeps the view's folder";
+    EXPECT_FALSE(Project->LastError().isEmpty());
+    EXPECT_FALSE(Project->LastError().contains(u'\n'));
+    EXPECT_EQ(Project->Pages().Count(), 0);
+    EXPECT_TRUE(Project->Path().isEmpty());
+  }
+
+  /// Files in the view's temporary folder, sorted.
+  QStringList TempFiles() const {
+    return QDir(Project->TempFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  }
+
+  THeadlessHost Host{TPoint{440, 340}, TPoint{1920, 1200}};
+  std::unique_ptr<TGR32_QvoProjectView> Project;
+};
+
+}  // namespace mozaro::test

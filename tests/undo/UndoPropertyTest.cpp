@@ -1,0 +1,550 @@
+// Undo properties of the whole document: random operation sequences undo to the initial project and
+// redo to the final one, the history's bounds hold after every step, and the edge cases of freeing,
+// nesting, cancelling and trimming keep nothing dangling (UH-01 … UH-08).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <memory>
+#include <stdexcept>
+
+#include "UndoSequence.h"
+#include "components/TGR32_ShapeBuilder.h"
+#include "engine/TGR32_ClassRegister.h"
+#include "engine/THeadlessHost.h"
+#include "filters/FilterClasses.h"
+#include "raster/TResampler.h"
+
+namespace mozaro::test {
+namespace {
+
+int EnvInt(const char* Name, int Default) {
+  const char* V = std::getenv(Name);
+  return V && *V ? std::atoi(V) : Default;
+}
+
+class UndoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterRasterClasses();
+    RegisterEngineClasses();
+    RegisterFilterClasses();
+    RegisterShapeBuilderClasses();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(Temp.isValid());
+    QImage I(16, 12, QImage::Format_ARGB32);
+    I.fill(0xFF336699u);
+    Image = Temp.filePath("photo.png");
+    ASSERT_TRUE(I.save(Image));
+    Project = NewProject();
+  }
+
+  /// A project with one active page holding two layers; the history records and is empty.
+  std::unique_ptr<TGR32_QvoProjectView> NewProject() {
+    auto P = std::make_unique<TGR32_QvoProjectView>(&Host);
+    P->SetCompanyName("Tessaly");
+    P->SetProgramName("Mozaro.Test");
+    P->Loaded();
+    P->History().SetEnable(true);
+    TGR32_CorePage& Page = P->Pages().CreatePage();
+    P->SetActivePage(&Page);
+    Page.Layers().Add<TGR32_CoreLayer>().LocationDefault();
+    auto& Photo = Page.Layers().Add<TGR32_PictureLayer>();
+    Photo.Picture().SetName(Image);
+    Photo.SetLocation(TFloatRect{100, 80, 300, 230});
+    P->History().Clear();
+    return P;
+  }
+
+  TGR32_CorePage& Page() { return *Project->ActivePage(); }
+  /// The first live layer of the active page (the fixture's project has two).
+  TGR32_CoreLayer* FirstLayer() {
+    const std::vector<TGR32_CoreLayer*> Layers = TUndoOperations::LiveLayers(Page());
+    if (Layers.empty()) throw std::logic_error("the active page has no live layer");
+    return Layers[0];
+  }
+  TGR32_History& History() { return Project->History(); }
+  TGR32_CoreLayer& AddLayer(TFloatRect R) {
+    auto& L = Page().Layers().Add<TGR32_CoreLayer>();
+    L.SetLocation(R);
+    return L;
+  }
+  /// A recorded change that touches nothing of interest.
+  void Filler(int N) {
+    for (int I = 0; I < N; ++I) Page().SetCaption(QStringLiteral("Filler %1").arg(History().Count() * 100 + I));
+  }
+  void Drag(TPoint From, TPoint To) {
+    Project->Paint();
+    Project->MouseDown(TMouseButton::mbLeft, {}, From.X, From.Y);
+    Project->MouseMove({}, (From.X + To.X) / 2, (From.Y + To.Y) / 2);
+    Project->MouseMove({}, To.X, To.Y);
+    Project->MouseUp(TMouseButton::mbLeft, {}, To.X, To.Y);
+  }
+
+  QTemporaryDir Temp;
+  QString Image;
+  THeadlessHost Host{TPoint{440, 340}, TPoint{1920, 1200}};
+  std::unique_ptr<TGR32_QvoProjectView> Project;
+};
+
+// ---------------------------------------------------------------- UH-01, UH-02: random sequences
+
+// UNDO_SEEDS (default 50) sequences of UNDO_STEPS (default 100) steps; seeds start at UNDO_SEED0;
+// UNDO_REORDER=0 leaves reordering out. Every seed runs; the failing ones are listed.
+TEST_F(UndoTest, UH01_UH02_RandomSequencesUndoToTheInitialAndRedoToTheFinalProject) {
+  const int Seeds = EnvInt("UNDO_SEEDS", 50), Steps = EnvInt("UNDO_STEPS", 100), First = EnvInt("UNDO_SEED0", 1);
+  const bool Reorder = EnvInt("UNDO_REORDER", 1) != 0;
+  std::vector<int> Failed;
+  std::string FirstFailure;
+  for (int Seed = First; Seed < First + Seeds; ++Seed) {
+    auto P = NewProject();
+    TSeededChoices Choices{uint32_t(Seed)};
+    TUndoChecker Checker(*P, Choices, Image);
+    Checker.Operations().SetReorder(Reorder);
+    std::string Failure = Checker.Run(Steps);
+    if (Failure.empty() && Checker.Trimmed()) Failure = "the sequence outgrew the depth";
+    if (Failure.empty() && P->History().Index() != P->History().Count()) Failure = "redo-all stopped early";
+    if (!Failure.empty()) {
+      if (Failed.empty()) FirstFailure = "seed " + std::to_string(Seed) + ": " + Failure;
+      Failed.push_back(Seed);
+    }
+  }
+  std::string List;
+  for (int Seed : Failed) List += " " + std::to_string(Seed);
+  std::printf("undo sequences: %d/%d passed (%d steps each, seeds %d…%d, reordering %s)%s%s\n",
+              Seeds - int(Failed.size()), Seeds, Steps, First, First + Seeds - 1, Reorder ? "on" : "off",
+              Failed.empty() ? "" : "; failed:", List.c_str());
+  EXPECT_TRUE(Failed.empty()) << FirstFailure;
+}
+
+// The same with a small depth, so entries fall off the old end while layers and pages they
+// deleted or created are freed.
+TEST_F(UndoTest, UH03_RandomSequencesAtASmallDepthFreeTrimmedEntriesCleanly) {
+  int TrimmedRuns = 0;
+  for (uint32_t Seed = 1; Seed <= 20; ++Seed) {
+    auto P = NewProject();
+    P->History().SetDepth(int(Seed % 5) + 1);
+    TSeededChoices Choices(Seed * 7919u);
+    TUndoChecker Checker(*P, Choices, Image);
+    Checker.Operations().SetReorder(false);  // see the disabled page-move test
+    const std::string Failure = Checker.Run(60);
+    ASSERT_TRUE(Failure.empty()) << "seed " << Seed << ": " << Failure;
+    TrimmedRuns += Checker.Trimmed();
+  }
+  EXPECT_GT(TrimmedRuns, 10);
+}
+
+// A format change moves the page's layers to the new pixel size without recording their
+// locations; undo moves them back by the inverse scale. Pinned: the locations come back within
+// float rounding, not always bit for bit (so the random sequences change formats only on pages
+// without layers). Exact restoring needs the format change to record the layers' locations.
+TEST_F(UndoTest, UH01_FormatChangeUndoRestoresLayerLocationsWithinRounding) {
+  Project->Paint();
+  float Worst = 0;
+  for (int Width : {333, 517, 999, 1234, 77}) {
+    TGR32_CoreLayer& L = AddLayer(TFloatRect{13.3f, 27.7f, 211.1f, 190.9f});
+    const TFloatRect Before = L.Location();
+    Page().PageFormat().SetWidth(float(Width));
+    History().Undo();
+    const TFloatRect After = L.Location();
+    for (auto [A, B] : {std::pair{Before.Left, After.Left}, {Before.Top, After.Top}, {Before.Right, After.Right},
+                        {Before.Bottom, After.Bottom}})
+      Worst = std::max(Worst, std::abs(A - B) / std::max(1.0f, std::abs(A)));
+    History().Redo();
+    History().Undo();
+  }
+  std::printf("format change + undo: largest relative location error %g\n", double(Worst));
+  EXPECT_LE(Worst, 1e-6f);
+}
+
+// ---------------------------------------------------------------- faults the sequences found
+
+// Undoing the addition of a filter used to leave it in the layer, switched off, and saved so.
+TEST_F(UndoTest, UndoneFilterCreationIsNeitherSavedNorKept) {
+  TGR32_CoreLayer& L = *FirstLayer();
+  const QByteArray Before = ProjectSnapshot(*Project);
+  TGR32_CoreFilter* F = L.Filters().Create(u"TGR32_GrayScaleFilter");
+  ASSERT_NE(F, nullptr);
+  const QByteArray With = ProjectSnapshot(*Project);
+  History().Undo();
+  EXPECT_TRUE(F->Deleted());
+  EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
+  History().Redo();
+  EXPECT_FALSE(F->Deleted());
+  EXPECT_TRUE(F->Enable());
+  EXPECT_EQ(ProjectSnapshot(*Project), With);
+  History().Undo();
+  Page().SetCaption("New change");  // the creation can no longer be redone: the filter goes
+  EXPECT_EQ(L.Filters().Count(), 0);
+}
+
+// Undoing the deletion of a filter that was switched off used to bring it back switched on.
+TEST_F(UndoTest, UndoneFilterDeletionKeepsTheSwitchItHad) {
+  TGR32_CoreLayer& L = *FirstLayer();
+  TGR32_CoreFilter& On = *L.Filters().Create(u"TGR32_NegativeFilter");
+  TGR32_CoreFilter& Off = *L.Filters().Create(u"TGR32_GrayScaleFilter");
+  Off.SetEnable(false);
+  const QByteArray Before = ProjectSnapshot(*Project);
+  On.Delete();
+  Off.Delete();
+  EXPECT_FALSE(On.Enable());
+  EXPECT_FALSE(Off.Enable());
+  History().Undo();
+  History().Undo();
+  EXPECT_TRUE(On.Enable());
+  EXPECT_FALSE(Off.Enable());
+  EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
+  History().Redo();
+  EXPECT_TRUE(On.Deleted());
+  EXPECT_FALSE(On.Enable());
+}
+
+// Painting a crop layer used to set its stored MasterAlpha to the shade's 127, unrecorded.
+TEST_F(UndoTest, PaintingACropLayerLeavesItsMasterAlpha) {
+  auto* Crop = dynamic_cast<TGR32_CoreLayer*>(Page().Layers().CreateLayer(u"TGR32_CropLayer"));
+  ASSERT_NE(Crop, nullptr);
+  Crop->SetLocation(TFloatRect{50, 50, 250, 200});
+  const uint32_t Alpha = Crop->MasterAlpha();
+  const QByteArray Before = ProjectSnapshot(*Project);
+  Project->Paint();
+  Project->Paint();
+  EXPECT_EQ(Crop->MasterAlpha(), Alpha);
+  EXPECT_EQ(ProjectSnapshot(*Project), Before);
+}
+
+// A recorded move names positions; freeing a deleted page before the moved one shifts every
+// position after it, and undo and redo must still give the orders the move left and made.
+// Open fault (disabled until fixed): the recorded ".Index" values are positions counting deleted
+// pages, so once the history frees one (its entry trimmed), the move is undone and redone to
+// the wrong places. Layers (".Index") and filters (".Index") record positions the same way. The
+// random sequences leave reordering out whenever entries can be trimmed.
+TEST_F(UndoTest, DISABLED_UndoAndRedoOfAPageMoveAfterAnEarlierPageWasFreed) {
+  TGR32_PageCollection& Pages = Project->Pages();
+  TGR32_CorePage& P0 = Page();
+  TGR32_CorePage& P1 = Pages.CreatePage();
+  TGR32_CorePage& P2 = Pages.CreatePage();
+  P1.SetCaption("P1");
+  P2.SetCaption("P2");
+  History().Clear();
+  History().SetDepth(2);
+  P0.Delete();
+  P2.SetIndex(1);  // [P0 (deleted), P2, P1]
+  const QByteArray Moved = ProjectSnapshot(*Project);
+  P2.SetCaption("P2'");
+  P2.SetCaption("P2");  // the deletion falls off: P0 is freed, [P2, P1]
+  ASSERT_EQ(Pages.Count(), 2);
+  ASSERT_EQ(ProjectSnapshot(*Project), Moved);
+  History().Undo();
+  History().Undo();
+  EXPECT_EQ(Pages.IndexOf(&P1), 0);
+  History().Redo();
+  History().Redo();
+  EXPECT_EQ(Pages.IndexOf(&P2), 0);
+  EXPECT_EQ(ProjectSnapshot(*Project), Moved) << TreeDifference(Moved, ProjectSnapshot(*Project));
+}
+
+// ---------------------------------------------------------------- UH-03, UH-04: freeing
+
+// The oldest entry deleted a layer that was selected, active and in the group frame; trimming it
+// frees the layer, and nothing refers to it afterwards.
+TEST_F(UndoTest, UH03_TrimmedDeleteFreesTheLayerAndLeavesNoReferenceBehind) {
+  History().SetDepth(3);
+  TGR32_CoreLayer& A = AddLayer(TFloatRect{40, 40, 200, 160});
+  TGR32_CoreLayer& B = AddLayer(TFloatRect{220, 60, 360, 200});
+  History().Clear();
+  Project->SelectLayer(&A, false);
+  Project->SelectLayer(&B, true);
+  ASSERT_EQ(Project->TransformGroupLayer().LayerCount(), 2);
+  const int Before = Page().Layers().Count();
+  TGR32_CoreLayer* Gone = &A;
+  A.Delete();
+  EXPECT_FALSE(Project->IsSelectLayer(Gone));
+  EXPECT_FALSE(Project->TransformGroupLayer().FindLayer(Gone));
+  Filler(3);  // the delete entry falls off the old end
+  EXPECT_EQ(Page().Layers().Count(), Before - 1);
+  for (int I = 0; I < Page().Layers().Count(); ++I) EXPECT_NE(Page().Layers().Items(I), Gone);
+  EXPECT_NE(Page().ActiveLayer(), Gone);
+  EXPECT_NE(Project->TransformLayer().Layer(), Gone);
+  EXPECT_FALSE(Project->TransformGroupLayer().FindLayer(Gone));
+  // Every tool and the history walk their lists (ASan reports any freed layer touched).
+  Drag(TPoint{150, 110}, TPoint{170, 130});
+  while (History().UndoEnable()) History().Undo();
+  while (History().RedoEnable()) History().Redo();
+  Project->Paint();
+}
+
+// Undo of a creation, then a new change: the created layer (selected when it was undone) is freed.
+TEST_F(UndoTest, UH04_NewChangeAfterUndoFreesTheUndoneLayer) {
+  THistoryChangeScope Create(History());
+  TGR32_CoreLayer& L = AddLayer(TFloatRect{40, 40, 200, 160});
+  Create.Commit();
+  TGR32_CoreLayer* Created = &L;
+  Project->SelectLayer(Created, false);
+  Project->Paint();
+  const int Count = Page().Layers().Count();
+  History().Undo();
+  EXPECT_TRUE(Created->Deleted());
+  EXPECT_FALSE(Project->IsSelectLayer(Created));
+  Page().SetCaption("After");  // discards the redo entry that would re-create the layer
+  EXPECT_FALSE(History().RedoEnable());
+  EXPECT_EQ(Page().Layers().Count(), Count - 1);
+  for (int I = 0; I < Page().Layers().Count(); ++I) EXPECT_NE(Page().Layers().Items(I), Created);
+  EXPECT_NE(Page().ActiveLayer(), Created);
+  EXPECT_NE(Project->TransformLayer().Layer(), Created);
+  Drag(TPoint{120, 100}, TPoint{140, 120});
+  Project->Paint();
+}
+
+// A page deleted by the oldest entry is freed with its layers when the entry falls off.
+TEST_F(UndoTest, UH03_TrimmedPageDeleteFreesThePageAndItsLayers) {
+  History().SetDepth(2);
+  TGR32_CorePage& Second = Project->Pages().CreatePage();
+  Second.Layers().Add<TGR32_CoreLayer>().LocationDefault();
+  Project->SetActivePage(&Second);
+  History().Clear();
+  TGR32_CorePage* Gone = &Second;
+  TGR32_CorePage& First = *Project->Pages().Items(0);
+  Second.Delete();
+  First.SetCaption("One");
+  First.SetCaption("Two");  // the delete entry falls off
+  EXPECT_EQ(Project->Pages().Count(), 1);
+  EXPECT_EQ(Project->Pages().IndexOf(Gone), -1);
+  // The deleted page stayed active until it was freed; then the project shows none.
+  EXPECT_EQ(Project->ActivePage(), nullptr);
+  Project->Paint();
+  Project->SetActivePage(&First);
+  Project->Paint();
+}
+
+// ---------------------------------------------------------------- UH-05: errors inside a change
+
+TEST_F(UndoTest, UH05_ErrorInsideAChangeRevertsItAndClosesEveryLevel) {
+  TGR32_CoreLayer& L = *FirstLayer();
+  const QString Caption = L.Caption();
+  const float Angle = L.Angle();
+  const int Count = History().Count();
+  try {
+    THistoryChangeScope Outer(History());
+    L.SetCaption("Half");
+    {
+      THistoryChangeScope Inner(History());
+      L.SetAngle(45);
+      EXPECT_EQ(History().ChangeLevel(), 2);
+      throw std::runtime_error("failed half-way");
+    }
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(History().ChangeLevel(), 0);
+  EXPECT_EQ(History().ChangingNote(), nullptr);
+  EXPECT_EQ(History().Count(), Count);
+  EXPECT_EQ(L.Caption(), Caption);
+  EXPECT_EQ(L.Angle(), Angle);
+  // The history still records.
+  L.SetCaption("Later");
+  EXPECT_EQ(History().Count(), Count + 1);
+}
+
+// ---------------------------------------------------------------- UH-06: groups, index, depth
+
+TEST_F(UndoTest, UH06_CancelledDialogRestoresAllThreeValuesAndLeavesNoEntry) {
+  TGR32_CoreLayer& L = *FirstLayer();
+  const QString Caption = L.Caption();
+  const float Angle = L.Angle();
+  const uint32_t Alpha = L.MasterAlpha();
+  const QByteArray Before = ProjectSnapshot(*Project);
+  {
+    THistoryChangeScope Dialog(History());
+    L.SetCaption("Dialog");
+    L.SetAngle(30);
+    L.SetMasterAlpha(17);
+    Dialog.Cancel();
+  }
+  EXPECT_EQ(History().Count(), 0);
+  EXPECT_EQ(L.Caption(), Caption);
+  EXPECT_EQ(L.Angle(), Angle);
+  EXPECT_EQ(L.MasterAlpha(), Alpha);
+  EXPECT_EQ(ProjectSnapshot(*Project), Before);
+}
+
+TEST_F(UndoTest, UH06_SamePropertyTwiceInOneGroupUndoesToTheFirstOldValue) {
+  TGR32_CoreLayer& L = *FirstLayer();
+  L.SetAngle(10);
+  {
+    THistoryChangeScope Change(History());
+    L.SetAngle(20);
+    L.SetAngle(30);
+    Change.Commit();
+  }
+  History().Undo();
+  EXPECT_EQ(L.Angle(), 10.0f);
+  History().Redo();
+  EXPECT_EQ(L.Angle(), 30.0f);
+}
+
+TEST_F(UndoTest, UH06_IndexZeroWithFiveEntriesFreesAllWithOneReport) {
+  THistoryChangeScope Create(History());
+  TGR32_CoreLayer& L = AddLayer(TFloatRect{10, 10, 90, 90});
+  Create.Commit();
+  TGR32_CoreLayer* Created = &L;
+  for (int I = 1; I <= 4; ++I) L.SetAngle(float(I * 10));
+  ASSERT_EQ(History().Count(), 5);
+  const int Layers = Page().Layers().Count();
+  int Reports = 0;
+  History().OnRebuild = [&Reports](TGR32_History&) { ++Reports; };
+  History().SetIndex(0);
+  EXPECT_EQ(History().Count(), 0);
+  EXPECT_EQ(History().Index(), 0);
+  EXPECT_EQ(Reports, 1);
+  // The entries were applied: their effect stays (the layer lives on at its last angle) and no
+  // entry can bring it back.
+  EXPECT_EQ(Page().Layers().Count(), Layers);
+  EXPECT_FALSE(Created->Deleted());
+  EXPECT_EQ(Created->Angle(), 40.0f);
+  EXPECT_FALSE(History().UndoEnable());
+  Project->Paint();
+}
+
+TEST_F(UndoTest, UH06_LoweringTheDepthAppliesAndFreesTheOldestEntries) {
+  TGR32_CoreLayer& Doomed = AddLayer(TFloatRect{10, 10, 90, 90});
+  History().Clear();
+  TGR32_CoreLayer* Gone = &Doomed;
+  const int Layers = Page().Layers().Count();
+  Doomed.Delete();  // the oldest entry
+  Filler(4);
+  ASSERT_EQ(History().Count(), 5);
+  History().SetDepth(2);
+  EXPECT_EQ(History().Count(), 2);
+  EXPECT_EQ(History().Index(), 2);
+  EXPECT_EQ(Page().Layers().Count(), Layers - 1);
+  for (int I = 0; I < Page().Layers().Count(); ++I) EXPECT_NE(Page().Layers().Items(I), Gone);
+  History().Undo();
+  History().Undo();
+  EXPECT_FALSE(History().UndoEnable());
+  // Clamped to the range of the settings.
+  History().SetDepth(0);
+  EXPECT_EQ(History().Depth(), TGR32_History::MinDepth);
+  History().SetDepth(5000);
+  EXPECT_EQ(History().Depth(), TGR32_History::MaxDepth);
+}
+
+// ---------------------------------------------------------------- UH-07: deleted picture layers
+
+// What a deleted picture layer keeps while its entry may still be undone: it is hidden and not
+// painted, so its rendered image is not rebuilt; undo shows it again, rendered afresh.
+TEST_F(UndoTest, UH07_DeletedPictureLayersKeepNoRenderedImageAndComeBackOnUndo) {
+  QImage I(400, 300, QImage::Format_ARGB32);
+  I.fill(0xFF884422u);
+  const QString Big = Temp.filePath("big.png");
+  ASSERT_TRUE(I.save(Big));
+  std::vector<TGR32_PictureLayer*> Photos;
+  for (int N = 0; N < 20; ++N) {
+    auto& L = Page().Layers().Add<TGR32_PictureLayer>();
+    L.Picture().SetName(Big);
+    L.SetLocation(TFloatRect{float(N * 10), 20, float(N * 10 + 200), 170});
+    Photos.push_back(&L);
+  }
+  Project->Paint();
+  for (TGR32_PictureLayer* L : Photos) ASSERT_FALSE(L->Bitmap().Empty());
+  for (TGR32_PictureLayer* L : Photos) L->Delete();
+  Project->Paint();
+  int64_t KeptPixels = 0;
+  for (TGR32_PictureLayer* L : Photos) {
+    EXPECT_FALSE(L->Visible());
+    KeptPixels += int64_t(L->Bitmap().Width()) * L->Bitmap().Height() + int64_t(L->Picture().Width()) * L->Picture().Height();
+  }
+  // Pinned: the engine drops nothing on delete; each hidden layer keeps its rendered image (at
+  // screen size) until its entry is trimmed. The source picture is not held in memory.
+  std::printf("UH-07: 20 deleted picture layers keep %lld pixels (%.1f MiB)\n", (long long)KeptPixels,
+              double(KeptPixels) * 4 / (1 << 20));
+  for (size_t N = 0; N < Photos.size(); ++N) History().Undo();
+  Project->Paint();
+  for (TGR32_PictureLayer* L : Photos) {
+    EXPECT_TRUE(L->Visible());
+    EXPECT_FALSE(L->Bitmap().Empty());
+  }
+}
+
+// ---------------------------------------------------------------- UH-08: undo at odd moments
+
+// Undo while the transform frame drags a layer: the drag ends consistently and the history stays
+// in step with the document.
+TEST_F(UndoTest, UH08_UndoDuringADragLeavesAConsistentDocument) {
+  TGR32_CoreLayer& L = AddLayer(TFloatRect{60, 60, 260, 200});
+  L.SetAngle(15);
+  Project->SelectLayer(&L, false);
+  Project->Paint();
+  const TRect R = Project->GetPageRect(-1);
+  const TPoint C{R.Left + (R.Right - R.Left) / 3, R.Top + (R.Bottom - R.Top) / 3};
+  Project->MouseDown(TMouseButton::mbLeft, {}, C.X, C.Y);
+  Project->MouseMove({}, C.X + 10, C.Y + 5);
+  History().Undo();
+  EXPECT_EQ(History().ChangeLevel(), 0);
+  Project->MouseMove({}, C.X + 20, C.Y + 10);
+  Project->MouseUp(TMouseButton::mbLeft, {}, C.X + 20, C.Y + 10);
+  Project->Paint();
+  EXPECT_EQ(History().ChangeLevel(), 0);
+  EXPECT_LE(History().Index(), History().Count());
+  // Whatever the drag recorded, undo-all and redo back to this index give the same tree.
+  const QByteArray Now = ProjectSnapshot(*Project);
+  const int Index = History().Index();
+  while (History().UndoEnable()) History().Undo();
+  for (int I = 0; I < Index; ++I) History().Redo();
+  EXPECT_EQ(ProjectSnapshot(*Project), Now) << TreeDifference(Now, ProjectSnapshot(*Project));
+}
+
+// Undo while a page is being painted (from the progress hook, as an event loop run by a long
+// paint would): refused while the paint holds the update counter, or consistent; no crash.
+TEST_F(UndoTest, UH08_UndoDuringRenderIsHarmless) {
+  TGR32_CoreLayer& L = AddLayer(TFloatRect{60, 60, 260, 200});
+  L.Delete();
+  const QByteArray Deleted = ProjectSnapshot(*Project);
+  int Calls = 0;
+  Project->RenderedProgress = [&](TGR32_CoreProject&) {
+    if (Calls++ == 0) History().Undo();
+  };
+  TBitmap32 Target;
+  Target.SetSize(200, 150);
+  Page().PaintTo(Target, TRect{0, 0, 200, 150});
+  Project->RenderedProgress = nullptr;
+  EXPECT_GT(Calls, 0);
+  EXPECT_EQ(History().ChangeLevel(), 0);
+  const QByteArray After = ProjectSnapshot(*Project);
+  EXPECT_TRUE(After == Deleted || (!L.Deleted() && History().Index() == History().Count() - 1));
+  Project->Paint();
+}
+
+// Undo and redo of entries whose page was deleted after them: the page comes back with its
+// layers, and changes to its layers replay on it.
+TEST_F(UndoTest, UH08_UndoAfterThePageWasDeleted) {
+  TGR32_CorePage& Second = Project->Pages().CreatePage();
+  Project->SetActivePage(&Second);
+  History().Clear();
+  const QByteArray Initial = ProjectSnapshot(*Project);
+  TGR32_CoreLayer& L = Second.Layers().Add<TGR32_CoreLayer>();
+  L.LocationDefault();
+  L.SetAngle(40);
+  Second.Delete();
+  Project->Paint();
+  // Undoing entries of a deleted page's layer without undoing the delete first is impossible
+  // (undo is in order); undo-all goes through the delete.
+  while (History().UndoEnable()) {
+    History().Undo();
+    Project->Paint();
+  }
+  EXPECT_EQ(ProjectSnapshot(*Project), Initial);
+  while (History().RedoEnable()) {
+    History().Redo();
+    Project->Paint();
+  }
+  EXPECT_TRUE(Second.Deleted());
+  EXPECT_TRUE(L.Deleted() || Second.Deleted());
+}
+
+}  // namespace
+}  // namespace mozaro::test
