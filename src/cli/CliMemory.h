@@ -6,12 +6,16 @@
 namespace mozaro::cli {
 
 /// The jobs allocate and free picture-sized buffers (decoded photos, a progressive JPEG's
-/// coefficients) on several threads. glibc raises its mmap threshold after each such free, and
-/// then keeps later buffers of that size in per-thread heaps that stay resident after their
-/// free: peak memory grows by one retained buffer per thread. A fixed threshold of 1 MiB gives
-/// every picture-sized buffer back to the system when it is freed (the price: the kernel
-/// zeroes fresh pages for each one, 0.3 to 0.5 s of system time per grid job; one shared heap
-/// instead, M_ARENA_MAX 1, halves that but put the peak of the progressive grid at 153 MB).
-inline void ReleaseLargeBuffersAtOnce() { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); }
+/// coefficients) over and over, on several threads. glibc's defaults serve each from fresh mapped
+/// pages (the kernel faults in and zeroes every page: 0.6 s of system time for a progressive grid)
+/// or keep them in one heap per thread (a retained buffer per thread raises the peak). One shared
+/// heap that neither maps large buffers separately nor gives memory back in between reuses the same
+/// pages for every photo: system time falls to under 0.1 s, and the peak stays what the buffers
+/// alive at once need (the photo read-ahead bounds that).
+inline void ReuseLargeBuffers() {
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 }  // namespace mozaro::cli

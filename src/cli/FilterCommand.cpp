@@ -125,7 +125,7 @@ int RunFilter(const QStringList& Args) {
   if (!IsImageSuffix(LowerSuffix(Out))) FailUsage(QStringLiteral("%1: the output must have an image extension").arg(Out));
   TCliRenderOptions Render = ReadRenderOptions(A);
   ApplyCliJpegDefaults(A, Render);
-  ReleaseLargeBuffersAtOnce();
+  ReuseLargeBuffers();
   std::vector<std::unique_ptr<TGR32_CoreFilter>> Chain;
   for (const QString& Spec : A.Values(QStringLiteral("apply"))) Chain.push_back(MakeFilter(Spec));
   if (Chain.empty()) FailUsage(QStringLiteral("at least one --apply is needed"));

@@ -127,7 +127,7 @@ int RunGrid(const QStringList& RawArgs) {
   // ---- page
   TCliRenderOptions Render = ReadRenderOptions(A);
   ApplyCliJpegDefaults(A, Render);
-  ReleaseLargeBuffersAtOnce();
+  ReuseLargeBuffers();
   const float Dpi = Render.Dpi > 0 ? Render.Dpi : 300;
   Render.Dpi = 0;  // the page is made at Dpi, so it renders at its own resolution
   TCliSize Paper{210, 297, TGR32_PageFormatUnits::pfuMm};

@@ -98,6 +98,28 @@ QSize DeclaredMagnitude(QSize S) {
   return QSize(S.width() == INT_MIN ? INT_MAX : std::abs(S.width()), S.height() == INT_MIN ? INT_MAX : std::abs(S.height()));
 }
 
+/// The size Reader will decode to, as positive sides. For a GIF that is the logical screen of its
+/// header (Qt draws the frames onto it), whatever Reader.size() says: for a screen far wider than
+/// the first frame Qt reports the frame, so a 49919 x 5 picture would pass as 7 x 5.
+QSize DecodedSize(QImageReader& Reader) {
+  QSize S = DeclaredMagnitude(Reader.size());
+  QIODevice* Device = Reader.device();
+  if (Device && Reader.format().toLower() == "gif") {
+    // The reader may have moved on in the file: read the header from its start, then put it back.
+    QByteArray Head;
+    const qint64 At = Device->pos();
+    if (!Device->isSequential() && Device->seek(0)) {
+      Head = Device->read(10);
+      Device->seek(At);
+    }
+    if (Head.size() == 10) {
+      const auto Le16 = [&](int I) { return int(uchar(Head[I])) | (int(uchar(Head[I + 1])) << 8); };
+      if (Le16(6) > 0 && Le16(8) > 0) S = QSize(Le16(6), Le16(8));
+    }
+  }
+  return S;
+}
+
 bool DeclaredSizeAllowed(QSize S) {
   return S.width() >= 1 && S.height() >= 1 && S.width() <= MaxImageSide && S.height() <= MaxImageSide &&
          int64_t(S.width()) * S.height() <= MaxImagePixels;
@@ -271,7 +293,7 @@ bool DecodeJpeg(const QByteArray& Data, const TImageReadOptions& Options, TJpegD
 TImageReadResult ReadWithQt(QIODevice& Device, const QByteArray& Format) {
   QImageReader Reader(&Device, Format);
   Reader.setAllocationLimit(MaxImageAllocationMB);
-  const QSize Declared = DeclaredMagnitude(Reader.size());
+  const QSize Declared = DecodedSize(Reader);
   if (Declared.isValid() && !DeclaredSizeAllowed(Declared)) {
     return Failure(TImageReadError::DeclaredSizeTooLarge,
                    QStringLiteral("declared size %1x%2").arg(Declared.width()).arg(Declared.height()));
@@ -373,7 +395,7 @@ QSize ReadImageFileSize(const QString& Path) {
   QImageReader Reader(&File);
   Reader.setDecideFormatFromContent(true);
   if (!IsReadableFormat(Reader.format())) return QSize();
-  QSize S = DeclaredMagnitude(Reader.size());
+  QSize S = DecodedSize(Reader);
   if (!DeclaredSizeAllowed(S)) return QSize();
   if (Reader.transformation() & QImageIOHandler::TransformationRotate90) S.transpose();
   return S;
@@ -427,7 +449,7 @@ int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Opt
   Buffer.open(QIODevice::ReadOnly);
   QImageReader Reader(&Buffer);
   Reader.setDecideFormatFromContent(true);
-  const QSize S = DeclaredMagnitude(Reader.size());
+  const QSize S = DecodedSize(Reader);
   if (!S.isValid() || !DeclaredSizeAllowed(S)) return -1;
   return Size + 3 * int64_t(S.width()) * S.height() * 4;
 }

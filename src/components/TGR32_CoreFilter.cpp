@@ -5,6 +5,7 @@
 #include <string>
 
 #include "components/TGR32_FilterCollection.h"
+#include "engine/history/LivePosition.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"
 
@@ -73,7 +74,7 @@ void TGR32_CoreFilter::Delete() {
     FHistory->RecordValue(this, Handler(), ValueName(EnableValue), detail::ToHistory(false), detail::ToHistory(FEnable));
     Change.Commit();
   }
-  FDeleted = true;
+  Hide();
   FEnable = false;
   DoOnRebuild();
 }
@@ -103,10 +104,45 @@ void TGR32_CoreFilter::SetEnable(bool Value) {
   if (Value != FEnable) ChangeEnable(Value);
 }
 
+namespace {
+auto LiveIn(const TGR32_FilterCollection& List) {
+  return [&List](int I) { return !List.Items(I).Deleted(); };
+}
+}  // namespace
+
 void TGR32_CoreFilter::ChangeIndex(int NewIndex) {
-  if (FHistory) FHistory->RecordValue(this, Handler(), ValueName(IndexValue), int64_t(NewIndex), int64_t(Index()));
-  FFilterCollection->Move(this, NewIndex);
+  // Recorded as live positions: freeing a deleted filter shifts the indices after it, not these.
+  TGR32_FilterCollection& List = *FFilterCollection;
+  const int Count = List.Count();
+  const int NewLive = LivePositionAfterMove(Count, Index(), NewIndex, LiveIn(List));
+  if (FHistory) FHistory->RecordValue(this, Handler(), ValueName(IndexValue), int64_t(NewLive), int64_t(LivePosition()));
+  // Storing the entry may have freed filters that could no longer be redone: then the index asked
+  // for is stale and the live position decides.
+  if (List.Count() != Count) NewIndex = IndexForLivePosition(List.Count(), Index(), NewLive, LiveIn(List));
+  List.Move(this, NewIndex);
   DoOnRebuild();
+}
+
+int TGR32_CoreFilter::LivePosition() const {
+  return FFilterCollection ? mozaro::LivePosition(FFilterCollection->Count(), Index(), LiveIn(*FFilterCollection)) : 0;
+}
+
+void TGR32_CoreFilter::MoveToLivePosition(int Target) {
+  if (FFilterCollection)
+    FFilterCollection->Move(this, IndexForLivePosition(FFilterCollection->Count(), Index(), Target, LiveIn(*FFilterCollection)));
+}
+
+void TGR32_CoreFilter::Hide() {
+  if (!FDeleted) FHiddenAt = LivePosition();
+  FDeleted = true;
+}
+
+void TGR32_CoreFilter::Show() {
+  // A filter is shown again in the same surroundings it was hidden in (every change between was
+  // undone or redone), so its live position then puts it back where it was.
+  const bool Was = FDeleted;
+  FDeleted = false;
+  if (Was) MoveToLivePosition(FHiddenAt);
 }
 
 void TGR32_CoreFilter::ChangeCaption(const QString& Value) { ChangeParameter(CaptionValue, FCaption, Value); }
@@ -169,20 +205,20 @@ void TGR32_CoreFilter::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMo
       // not keep it (disabled) in the file; the discarded creation frees it later.
       if (Created) {
         FEnable = false;
-        FDeleted = true;
+        Hide();
       }
       if (Deleted) {
-        FDeleted = false;
+        Show();
         FEnable = true;
       }
       break;
     case hnmRedo:
       if (Created) {
         FEnable = true;
-        FDeleted = false;
+        Show();
       }
       if (Deleted) {
-        FDeleted = true;
+        Hide();
         FEnable = false;
       }
       break;
@@ -207,8 +243,7 @@ void TGR32_CoreFilter::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMo
   ReadParameter(Note, EnableValue, FEnable);
   int64_t NewIndex = -1;
   ReadParameter(Note, IndexValue, NewIndex);
-  if (NewIndex >= 0 && FFilterCollection)
-    FFilterCollection->Move(this, int(std::min<int64_t>(NewIndex, FiltersCount() - 1)));
+  if (NewIndex >= 0 && !FDeleted) MoveToLivePosition(int(NewIndex));
   DoOnRebuild();
 }
 

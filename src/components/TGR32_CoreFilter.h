@@ -150,12 +150,21 @@ class TGR32_CoreFilter : public THistoryTarget {
   QString FDescription;
 
  private:
+  /// Number of live filters before this one in its collection.
+  int LivePosition() const;
+  /// Moves this filter (unrecorded) so that Target live filters come before it.
+  void MoveToLivePosition(int Target);
+  /// Hides the filter, remembering its live position; Show puts it back there.
+  void Hide();
+  void Show();
   friend class TGR32_FilterCollection;
 
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;
   TGR32_FilterCollection* FFilterCollection = nullptr;  // not owned: the collection owns the filter
   bool FDeleted = false;
+  // Live position when the filter was last hidden; it comes back there when shown again.
+  int FHiddenAt = 0;
   QString FCaption;
   bool FEnable = true;
   bool FRebuildEnable = true;

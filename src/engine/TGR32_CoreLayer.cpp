@@ -14,6 +14,7 @@
 #include "engine/TGR32_LayerCollection.h"
 #include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_ToolLayer.h"
+#include "engine/history/LivePosition.h"
 #include "raster/TAffineTransformation.h"
 #include "storage/TSonTag.h"
 
@@ -318,8 +319,43 @@ void TGR32_CoreLayer::SetIndex(int32_t Value) {
   ChangeIndex(Value);
 }
 
+namespace {
+/// Whether the layer at I of List is live (layers of other kinds always are).
+auto LiveIn(const TLayerCollection& List) {
+  return [&List](int I) {
+    const auto* C = dynamic_cast<const TGR32_CoreLayer*>(List.Items(I));
+    return !C || !C->Deleted();
+  };
+}
+}  // namespace
+
 void TGR32_CoreLayer::ChangeIndex(int32_t Value) {
-  ChangeValue(IndexValue, int64_t(Value), int64_t(Index()), KeyIndex, [&] { TPositionedLayer::SetIndex(Value); });
+  // Recorded as live positions: freeing a deleted layer shifts the indices after it, not these.
+  TLayerCollection& List = *LayerCollection();
+  const int32_t Count = List.Count();
+  const int NewLive = LivePositionAfterMove(Count, Index(), Value, LiveIn(List));
+  ChangeValue(IndexValue, int64_t(NewLive), int64_t(LivePosition()), KeyIndex, [&] {
+    // Storing the entry may have freed layers that could no longer be redone: then the index
+    // asked for is stale and the live position decides.
+    if (List.Count() == Count)
+      TPositionedLayer::SetIndex(Value);
+    else
+      TPositionedLayer::SetIndex(IndexForLivePosition(List.Count(), Index(), NewLive, LiveIn(List)));
+  });
+}
+
+int TGR32_CoreLayer::LivePosition() const {
+  const TLayerCollection* List = LayerCollection();
+  return List ? mozaro::LivePosition(List->Count(), Index(), LiveIn(*List)) : 0;
+}
+
+void TGR32_CoreLayer::MoveToLivePosition(int Target) {
+  TLayerCollection* List = LayerCollection();
+  if (!List) return;
+  const int32_t Cur = Index();
+  const int32_t To = IndexForLivePosition(List->Count(), Cur, Target, LiveIn(*List));
+  if (To == Cur) return;
+  ChangeValue({}, {}, {}, KeyIndex, [&] { TPositionedLayer::SetIndex(To); });
 }
 
 void TGR32_CoreLayer::SetLayerOptions(uint32_t Value) {
@@ -368,6 +404,7 @@ void TGR32_CoreLayer::Delete() {
   std::optional<THistoryChangeScope> Change;
   if (FHistory) Change.emplace(*FHistory, this, Handler());
   RecordValues({{DeleteValue, int64_t(0), int64_t(0)}});
+  FHiddenAt = LivePosition();
   FDeleted = true;
   SetVisible(false);
   Unselect();
@@ -376,7 +413,12 @@ void TGR32_CoreLayer::Delete() {
 }
 
 void TGR32_CoreLayer::SetDeletedState(bool Deleted) {
+  // A layer is shown again in the same surroundings it was hidden in (every change between was
+  // undone or redone), so its live position then puts it back where it was.
+  if (Deleted && !FDeleted) FHiddenAt = LivePosition();
+  const bool Shown = !Deleted && FDeleted;
   FDeleted = Deleted;
+  if (Shown) MoveToLivePosition(FHiddenAt);
   if (Deleted) Unselect();
   SetVisible(!Deleted);
 }
@@ -448,7 +490,7 @@ void TGR32_CoreLayer::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMod
 void TGR32_CoreLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode) {
   int64_t I = 0;
   if (NoteValue(Note, LayerOptionsValue, I)) SetLayerOptions(uint32_t(I));
-  if (NoteValue(Note, IndexValue, I)) SetIndex(int32_t(I));
+  if (NoteValue(Note, IndexValue, I) && !FDeleted) MoveToLivePosition(int(I));
   if (Note.HasValue(HistoryValueName(FHistoryName, LocationValue))) {
     TFloatRect L;
     NoteValue(Note, LocationLeftValue, L.Left);

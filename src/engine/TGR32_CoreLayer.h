@@ -326,6 +326,10 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
 
  private:
   void SetDeletedState(bool Deleted);
+  /// Number of live layers before this one in its list.
+  int LivePosition() const;
+  /// Moves this layer (unrecorded) so that Target live layers come before it.
+  void MoveToLivePosition(int Target);
   void Unselect();
   /// Frees this layer through its list (from a history handler). Nothing outside a list.
   bool FreeSelf();
@@ -336,6 +340,8 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   TGR32_CoreProject* FProject = nullptr;  // not owned
   TGR32_CorePage* FPage = nullptr;        // not owned
   bool FDeleted = false;
+  // Live position when the layer was last hidden; it comes back there when shown again.
+  int FHiddenAt = 0;
   QString FCaption;
   bool FLock = false;
   float FAngle = 0;

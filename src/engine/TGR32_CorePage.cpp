@@ -18,6 +18,7 @@
 #include "engine/TGR32_PicturePrefetch.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "engine/THistoryDisableScope.h"
+#include "engine/history/LivePosition.h"
 #include "raster/Rounding.h"
 #include "raster/TPositionedLayer.h"
 #include "storage/TSonTag.h"
@@ -206,11 +207,34 @@ void TGR32_CorePage::SetIndex(int Value) {
 
 void TGR32_CorePage::ChangeIndex(int Value) {
   TPageChangeScope Scope(*this);
-  const int Old = Index();
+  // Recorded as live positions: freeing a deleted page shifts the indices after it, not these.
+  const auto Live = [this](int I) { return !FPages->Items(I)->Deleted(); };
+  const int Count = FPages->Count();
+  const int NewLive = mozaro::LivePositionAfterMove(Count, Index(), Value, Live);
   if (FHistory)
-    FHistory->RecordValue(this, PageHandler(), HistoryValueName(FHistoryName, IndexValue), ToHistoryValue(Value),
-                          ToHistoryValue(Old));
-  FPages->Move(Old, Value);
+    FHistory->RecordValue(this, PageHandler(), HistoryValueName(FHistoryName, IndexValue), ToHistoryValue(NewLive),
+                          ToHistoryValue(LivePosition()));
+  // Storing the entry may have freed pages that could no longer be redone: then the index asked
+  // for is stale and the live position decides.
+  if (FPages->Count() == Count)
+    FPages->Move(Index(), Value);
+  else
+    FPages->Move(Index(), IndexForLivePosition(FPages->Count(), Index(), NewLive, Live));
+  FPages->Rebuild(KeyIndex);
+}
+
+int TGR32_CorePage::LivePosition() const {
+  if (!FPages) return 0;
+  return mozaro::LivePosition(FPages->Count(), Index(), [this](int I) { return !FPages->Items(I)->Deleted(); });
+}
+
+void TGR32_CorePage::MoveToLivePosition(int Target) {
+  if (!FPages) return;
+  const int Cur = Index();
+  const int To = IndexForLivePosition(FPages->Count(), Cur, Target, [this](int I) { return !FPages->Items(I)->Deleted(); });
+  if (To == Cur) return;
+  TPageChangeScope Scope(*this);
+  FPages->Move(Cur, To);
   FPages->Rebuild(KeyIndex);
 }
 
@@ -294,7 +318,12 @@ void TGR32_CorePage::Delete() {
 }
 
 void TGR32_CorePage::SetDeletedState(bool Value) {
+  // A page is shown again in the same surroundings it was hidden in (every change between was
+  // undone or redone), so its live position then puts it back where it was.
+  if (Value && !FDeleted) FHiddenAt = LivePosition();
+  const bool Shown = !Value && FDeleted;
   FDeleted = Value;
+  if (Shown) MoveToLivePosition(FHiddenAt);
   if (FPages) FPages->Rebuild(KeyDelete);
 }
 
@@ -765,7 +794,7 @@ void TGR32_CorePage::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode
       return;
   }
   THistoryValue V;
-  if (Note.GetValue(Name(IndexValue), V)) SetIndex(FromHistoryValue<int>(V));
+  if (Note.GetValue(Name(IndexValue), V) && !FDeleted) MoveToLivePosition(FromHistoryValue<int>(V));
   if (Note.GetValue(Name(CaptionValue), V)) FCaption = FromHistoryValue<QString>(V);
   if (Note.GetValue(Name(FillTypeValue), V)) FFillType = FromHistoryValue<TGR32_PageFillType>(V);
   if (Note.GetValue(Name(FillSolidColorValue), V)) FFillSolidColor = FromHistoryValue<TColor32>(V);

@@ -249,6 +249,10 @@ class TGR32_CorePage : public THistoryTarget, public TLayerCollectionOwner {
   /// Draws the background bitmap stretched into Rect; on screen from a kept stretched copy.
   void PaintBackground(TBitmap32& Dest, TRect Rect);
   void SetDeletedState(bool Value);
+  /// Number of live pages before this one in the collection.
+  int LivePosition() const;
+  /// Moves this page (unrecorded) so that Target live pages come before it.
+  void MoveToLivePosition(int Target);
   // The parts that work on the content layers.
   TCustomLayer* ActiveLayerAsCustom() const;
   void NotifyLayerChanged(TCustomLayer* Layer);
@@ -259,6 +263,8 @@ class TGR32_CorePage : public THistoryTarget, public TLayerCollectionOwner {
   QString FHistoryName;
   TGR32_PageCollection* FPages;  // not owned
   bool FDeleted = false;
+  // Live position when the page was last hidden; it comes back there when shown again.
+  int FHiddenAt = 0;
   QString FCaption;
   std::unique_ptr<TGR32_PageFormat> FPageFormat;
   int32_t FWidth = 0;

@@ -174,7 +174,16 @@ void TGR32_PictureLayer::UpdateCrop(TGR32_PictureLayerUpdateCrop Mode) {
       const float CX = (FCropRect.Left + FCropRect.Right) / 2, CY = (FCropRect.Top + FCropRect.Bottom) / 2;
       const TFloatPoint S = FitSizeF(0, A, B, PW, PH);
       const float HW = S.X / PW / 2, HH = S.Y / PH / 2;
-      SetCropRect(TFloatRect{CX - HW, CY - HH, CX + HW, CY + HH});
+      const TFloatRect Crop{CX - HW, CY - HH, CX + HW, CY + HH};
+      // The crop is recomputed at every rebuild, unrecorded: a result that differs from the
+      // stored crop only by rounding must not change it, or the saved crop would drift with
+      // the number of rebuilds (and an undone state would not come back exactly).
+      constexpr float Rounding = 1e-6f;
+      const auto Near = [](float X, float Y) { return std::fabs(X - Y) <= Rounding; };
+      if (Near(Crop.Left, FCropRect.Left) && Near(Crop.Top, FCropRect.Top) && Near(Crop.Right, FCropRect.Right) &&
+          Near(Crop.Bottom, FCropRect.Bottom))
+        break;
+      SetCropRect(Crop);
       break;
     }
     case TGR32_PictureLayerUpdateCrop::plucCropLocation: {

@@ -46,7 +46,7 @@ class TGR32_PicturePrefetch {
   /// Photos read ahead at most (being read or read and not yet taken).
   static constexpr int32_t Window = 2;
   /// Memory the reads ahead may take together (bytes); a single read may always run.
-  static constexpr int64_t Budget = int64_t(112) * 1024 * 1024;
+  static constexpr int64_t Budget = int64_t(96) * 1024 * 1024;
 
   /// Plans the reads of the visible picture layers of Layers and starts the workers (nothing
   /// when fewer than two photos are to be read, or read-ahead is switched off).

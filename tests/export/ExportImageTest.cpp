@@ -110,7 +110,7 @@ TEST_F(ExportImage, ExistingFileNeedsConsentAndStaysWhenRefused) {
   EXPECT_EQ(Files(), QStringList{"e.png"});
 }
 
-TEST_F(ExportImage, APhotoOfTheProjectIsNeverReplaced) {
+TEST_F(ExportImage, EX02_APhotoOfTheProjectIsNeverReplaced) {
   QImage Photo(8, 8, QImage::Format_RGB32);
   Photo.fill(Qt::blue);
   ASSERT_TRUE(Photo.save(Path("photo.png")));

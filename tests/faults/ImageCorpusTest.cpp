@@ -270,5 +270,32 @@ TEST(ImageCorpus, IM01_TopDownBmpWithinTheLimitsLoads) {
   EXPECT_EQ(B.LoadImageEnSize(P), (TPoint{2, 2}));
 }
 
+// Qt reports a GIF whose logical screen is far wider than its first frame with the frame's size, and
+// decodes the whole screen: the size check and the size shown before loading must use the screen.
+TEST(ImageCorpus, IM01_GifScreenLargerThanItsFrameIsTheSizeThatCounts) {
+  QTemporaryDir Dir;
+  const QByteArray Gif = QByteArray::fromBase64(
+      "R0lGODlh/8IFAPEAAN8AICAA34AAgAAAACH5BAAAAAAAIf8LSW1hZ2VNYWdpY2sNZ2FtbWE9MC40NTQ1NQAsAAAAAAcABQAAAgqEjyjLEh6inKEAADs=");
+  const QString Wide = Dir.filePath("wide.gif");
+  ASSERT_TRUE(test::WriteBytes(Wide, Gif));
+  TGR32_Bitmap B;
+  EXPECT_EQ(B.LoadImageEnSize(Wide), (TPoint{49919, 5}));
+  ASSERT_TRUE(B.LoadImageEn(Wide));
+  EXPECT_EQ(B.Width(), 49919);
+  EXPECT_EQ(B.Height(), 5);
+  // The same frame on a screen beyond the pixel cap (65535 x 5000 = 328 Mpx) is refused before decoding.
+  QByteArray Huge = Gif;
+  Huge[6] = char(0xFF), Huge[7] = char(0xFF), Huge[8] = char(0x88), Huge[9] = char(0x13);
+  const QString Capped = Dir.filePath("capped.gif");
+  ASSERT_TRUE(test::WriteBytes(Capped, Huge));
+  const faults::TChildResult R = faults::RunInChild([&] {
+    TGR32_Bitmap C;
+    return !C.LoadImageEn(Capped) && C.Empty() ? 0 : 1;
+  });
+  ASSERT_TRUE(R.Exited);
+  EXPECT_EQ(R.ExitCode, 0) << "not refused";
+  EXPECT_LT(R.PeakGrowthKB, 64 * 1024);
+}
+
 }  // namespace
 }  // namespace mozaro

@@ -59,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   THeadlessHost Host{TPoint{160, 120}, TPoint{320, 240}};
   TGR32_QvoProjectView Project(&Host);
   Project.History().SetEnable(true);
-  // The first byte picks the depth. Small depths make entries fall off the old end; reordering
-  // is then left out, since recorded positions go wrong once a deleted object before them is
-  // freed (a known fault, see the undo tests). Large depths keep every entry and reorder freely.
+  // The first byte picks the depth. Small depths make entries fall off the old end (and free the
+  // objects they deleted); large depths keep every entry.
   const bool Trimming = Data[0] < 192;
   Project.History().SetDepth(Trimming ? 1 + Data[0] % 12 : TGR32_History::MaxDepth);
   TGR32_CorePage& Page = Project.Pages().CreatePage();
@@ -70,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Project.History().Clear();
   TByteChoices Choices(Data + 1, Size - 1);
   TUndoChecker Checker(Project, Choices, Image());
-  Checker.Operations().SetReorder(!Trimming);
   const std::string Failure = Checker.Run(40);
   if (!Failure.empty()) {
     std::fprintf(stderr, "history sequence: %s\n", Failure.c_str());

@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // input. Refusing those fast is the reader's job, tested with the image cases.
   const QSize Declared = QImageReader(Path).size();
   if (std::abs(int64_t(Declared.width()) * Declared.height()) > 4'000'000) return 0;
+  const QSize Decoded = ReadImageFileSize(Path);  // a GIF's screen may be far larger than its frame
+  if (Decoded.isValid() && int64_t(Decoded.width()) * Decoded.height() > 4'000'000) return 0;
   const TPoint Header = TGR32_Bitmap().LoadImageEnSize(Path);
   TGR32_Bitmap Own;
   const bool Loaded = Own.LoadImageEn(Path);

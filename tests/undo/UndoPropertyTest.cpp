@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <memory>
 #include <stdexcept>
@@ -132,7 +133,6 @@ TEST_F(UndoTest, UH03_RandomSequencesAtASmallDepthFreeTrimmedEntriesCleanly) {
     P->History().SetDepth(int(Seed % 5) + 1);
     TSeededChoices Choices(Seed * 7919u);
     TUndoChecker Checker(*P, Choices, Image);
-    Checker.Operations().SetReorder(false);  // see the disabled page-move test
     const std::string Failure = Checker.Run(60);
     ASSERT_TRUE(Failure.empty()) << "seed " << Seed << ": " << Failure;
     TrimmedRuns += Checker.Trimmed();
@@ -218,35 +218,136 @@ TEST_F(UndoTest, PaintingACropLayerLeavesItsMasterAlpha) {
   EXPECT_EQ(ProjectSnapshot(*Project), Before);
 }
 
-// A recorded move names positions; freeing a deleted page before the moved one shifts every
-// position after it, and undo and redo must still give the orders the move left and made.
-// Open fault (disabled until fixed): the recorded ".Index" values are positions counting deleted
-// pages, so once the history frees one (its entry trimmed), the move is undone and redone to
-// the wrong places. Layers (".Index") and filters (".Index") record positions the same way. The
-// random sequences leave reordering out whenever entries can be trimmed.
-TEST_F(UndoTest, DISABLED_UndoAndRedoOfAPageMoveAfterAnEarlierPageWasFreed) {
-  TGR32_PageCollection& Pages = Project->Pages();
-  TGR32_CorePage& P0 = Page();
-  TGR32_CorePage& P1 = Pages.CreatePage();
-  TGR32_CorePage& P2 = Pages.CreatePage();
-  P1.SetCaption("P1");
-  P2.SetCaption("P2");
-  History().Clear();
-  History().SetDepth(2);
-  P0.Delete();
-  P2.SetIndex(1);  // [P0 (deleted), P2, P1]
-  const QByteArray Moved = ProjectSnapshot(*Project);
-  P2.SetCaption("P2'");
-  P2.SetCaption("P2");  // the deletion falls off: P0 is freed, [P2, P1]
-  ASSERT_EQ(Pages.Count(), 2);
-  ASSERT_EQ(ProjectSnapshot(*Project), Moved);
+// A photo whose crop already fits its layer: the crop recomputed at every rebuild used to come
+// out one rounding step off (Top 2.98e-8), unrecorded, so the saved crop drifted and an undone
+// state did not come back exactly.
+TEST_F(UndoTest, AutoCropOfAFittingPhotoKeepsItsCropExactly) {
+  TGR32_PictureLayer* Photo = nullptr;
+  for (TGR32_CoreLayer* L : TUndoOperations::LiveLayers(Page()))
+    if (auto* P = dynamic_cast<TGR32_PictureLayer*>(L)) Photo = P;
+  ASSERT_NE(Photo, nullptr);
+  Photo->SetAutoCrop(true);
+  Project->Paint();
+  const QByteArray Cropped = ProjectSnapshot(*Project);
+  EXPECT_EQ(Photo->CropRect(), (TFloatRect{0, 0, 1, 1}));
+  // 4:3 like the 16 × 12 photo, with sides whose fitting rounds just below the full height.
+  Photo->SetLocation(TFloatRect{0, 0, 101.85f, 101.85f * 0.75f});
+  Project->Paint();
+  EXPECT_EQ(Photo->CropRect(), (TFloatRect{0, 0, 1, 1}));
   History().Undo();
-  History().Undo();
-  EXPECT_EQ(Pages.IndexOf(&P1), 0);
-  History().Redo();
-  History().Redo();
-  EXPECT_EQ(Pages.IndexOf(&P2), 0);
-  EXPECT_EQ(ProjectSnapshot(*Project), Moved) << TreeDifference(Moved, ProjectSnapshot(*Project));
+  Project->Paint();
+  Project->Paint();
+  EXPECT_EQ(ProjectSnapshot(*Project), Cropped) << TreeDifference(Cropped, ProjectSnapshot(*Project));
+}
+
+// ---------------------------------------------------------------- moves among deleted objects
+
+/// Pages, layers and filters behind one face: the three ordered lists whose moves are recorded.
+struct TOrderedList {
+  const char* Name;
+  std::function<void*()> Add;  // recorded creation
+  std::function<void(void*)> Delete;
+  std::function<void(void*, int)> SetIndex;
+  std::function<int(void*)> IndexOf;
+  std::function<int()> Count;
+};
+
+std::vector<TOrderedList> OrderedLists(TGR32_CoreProject& P) {
+  TGR32_CorePage& Page = *P.ActivePage();
+  TGR32_CoreLayer& Layer = *TUndoOperations::LiveLayers(Page).at(0);
+  auto Pg = [](void* O) { return static_cast<TGR32_CorePage*>(O); };
+  auto Ly = [](void* O) { return static_cast<TGR32_CoreLayer*>(O); };
+  auto Fl = [](void* O) { return static_cast<TGR32_CoreFilter*>(O); };
+  return {
+      {"pages", [&P] { return static_cast<void*>(&P.Pages().CreatePage()); }, [Pg](void* O) { Pg(O)->Delete(); },
+       [Pg](void* O, int I) { Pg(O)->SetIndex(I); }, [&P, Pg](void* O) { return P.Pages().IndexOf(Pg(O)); },
+       [&P] { return P.Pages().Count(); }},
+      {"layers", [&Page] { return static_cast<void*>(&Page.Layers().Add<TGR32_CoreLayer>()); },
+       [Ly](void* O) { Ly(O)->Delete(); }, [Ly](void* O, int I) { Ly(O)->SetIndex(I); },
+       [&Page, Ly](void* O) { return int(Page.Layers().IndexOf(Ly(O))); }, [&Page] { return int(Page.Layers().Count()); }},
+      {"filters", [&Layer] { return static_cast<void*>(Layer.Filters().Create(u"TGR32_NegativeFilter")); },
+       [Fl](void* O) { Fl(O)->Delete(); }, [Fl](void* O, int I) { Fl(O)->SetIndex(I); },
+       [&Layer, Fl](void* O) { return Layer.Filters().IndexOf(Fl(O)); }, [&Layer] { return Layer.Filters().Count(); }},
+  };
+}
+
+// A recorded move must survive the freeing of a deleted object before the moved one (its entry
+// trimmed at the depth), which shifts every index after it: undo and redo still give the orders
+// the move left and made.
+TEST_F(UndoTest, UndoAndRedoOfAMoveAfterAnEarlierDeletedObjectWasFreed) {
+  for (size_t Kind = 0; Kind < 3; ++Kind) {
+    Project = NewProject();
+    TOrderedList List = OrderedLists(*Project)[Kind];
+    SCOPED_TRACE(List.Name);
+    void* A = List.Add();
+    void* B = List.Add();
+    void* C = List.Add();
+    History().Clear();
+    History().SetDepth(3);
+    const int Count = List.Count();
+    List.Delete(A);
+    List.SetIndex(C, List.IndexOf(B));  // C before B, A (deleted) before both
+    const QByteArray Moved = ProjectSnapshot(*Project);
+    const QString Caption = Page().Caption();
+    Page().SetCaption("Other");
+    Page().SetCaption(Caption);  // the deletion falls off: A is freed
+    ASSERT_EQ(List.Count(), Count - 1);
+    ASSERT_EQ(ProjectSnapshot(*Project), Moved);
+    for (int I = 0; I < 3; ++I) History().Undo();
+    EXPECT_LT(List.IndexOf(B), List.IndexOf(C));
+    for (int I = 0; I < 3; ++I) History().Redo();
+    EXPECT_LT(List.IndexOf(C), List.IndexOf(B));
+    EXPECT_EQ(ProjectSnapshot(*Project), Moved) << TreeDifference(Moved, ProjectSnapshot(*Project));
+  }
+}
+
+// A move recorded right after undoing a creation: storing the move discards the creation and
+// frees the undone object, which must neither lose the move nor shift what it recorded.
+TEST_F(UndoTest, AMoveThatDiscardsAnUndoneCreationUndoesAndRedoes) {
+  for (size_t Kind = 0; Kind < 3; ++Kind) {
+    Project = NewProject();
+    TOrderedList List = OrderedLists(*Project)[Kind];
+    SCOPED_TRACE(List.Name);
+    void* A = List.Add();
+    void* B = List.Add();
+    History().Clear();
+    const QByteArray Before = ProjectSnapshot(*Project);
+    List.Add();
+    History().Undo();  // the new object is hidden at the end
+    const int Count = List.Count();
+    List.SetIndex(A, Count - 1);  // past B, onto the hidden object's place
+    EXPECT_EQ(List.Count(), Count - 1);
+    EXPECT_LT(List.IndexOf(B), List.IndexOf(A));
+    const QByteArray Moved = ProjectSnapshot(*Project);
+    History().Undo();
+    EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
+    History().Redo();
+    EXPECT_EQ(ProjectSnapshot(*Project), Moved) << TreeDifference(Moved, ProjectSnapshot(*Project));
+  }
+}
+
+// A deleted object comes back where it was, whatever moves of the others were undone and redone
+// while it was hidden.
+TEST_F(UndoTest, AnUndeletedObjectComesBackWhereItWas) {
+  for (size_t Kind = 0; Kind < 3; ++Kind) {
+    Project = NewProject();
+    TOrderedList List = OrderedLists(*Project)[Kind];
+    SCOPED_TRACE(List.Name);
+    void* A = List.Add();
+    void* B = List.Add();
+    void* C = List.Add();
+    History().Clear();
+    const QByteArray Before = ProjectSnapshot(*Project);
+    List.Delete(B);  // A, C live; B between them
+    List.SetIndex(C, List.IndexOf(A));
+    History().Undo();
+    History().Redo();
+    History().Undo();
+    History().Undo();
+    EXPECT_LT(List.IndexOf(A), List.IndexOf(B));
+    EXPECT_LT(List.IndexOf(B), List.IndexOf(C));
+    EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
+  }
 }
 
 // ---------------------------------------------------------------- UH-03, UH-04: freeing
