@@ -21,25 +21,14 @@
 #include "storage/SonFile.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"
+#include "GuiEnvironment.h"
 
 namespace mozaro {
 namespace {
 
 // Qt's font engine needs a QGuiApplication; the whole test program gets one (offscreen).
-class TGuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int Argc = 1;
-    static char Name[] = "components_tests";
-    static char* Argv[] = {Name, nullptr};
-    static QGuiApplication* App = new QGuiApplication(Argc, Argv);
-    static_cast<void>(App);
-  }
-};
 [[maybe_unused]] ::testing::Environment* const GuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::TGuiEnvironment);
 
 // Arial's (and so Liberation Sans's) published metrics, in ems: the advance widths of
 // H, e, l, o and the ascent and descent of the horizontal header.

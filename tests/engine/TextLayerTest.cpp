@@ -18,25 +18,14 @@
 #include "LayerFixture.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "GuiEnvironment.h"
 
 namespace mozaro {
 namespace {
 
 // Qt's font engine needs a QGuiApplication; other files of this program may make it first.
-class TTextLayerGuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int Argc = 1;
-    static char Name[] = "engine_tests";
-    static char* Argv[] = {Name, nullptr};
-    static QGuiApplication* App = new QGuiApplication(Argc, Argv);
-    static_cast<void>(App);
-  }
-};
 [[maybe_unused]] ::testing::Environment* const TextLayerGuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TTextLayerGuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::TGuiEnvironment);
 
 constexpr uint32_t White = 0xFFFFFFFF, Red = 0xFFFF0000;
 
