@@ -340,6 +340,29 @@ QImage ApplyExifOrientation(const QImage& Image, int32_t Orientation) {
   }
 }
 
+/// A PNG cut before its first ancillary chunk that claims more bytes than the file still holds, with an
+/// IEND chunk put after the rest; the PNG itself otherwise. Such a chunk cannot be read whole
+/// anyway, and Qt's reader would first allocate (and fill) a buffer of the claimed size: a 217-byte
+/// file asking for 1.7 GB. What comes before the cut loads as a truncated PNG does.
+QByteArray WithoutOverlongPngChunks(const QByteArray& Data) {
+  static constexpr char IendChunk[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+  qsizetype At = 8;  // after the signature
+  while (At + 8 <= Data.size()) {
+    const uint32_t Length = (uint32_t(uchar(Data[At])) << 24) | (uint32_t(uchar(Data[At + 1])) << 16) |
+                            (uint32_t(uchar(Data[At + 2])) << 8) | uint32_t(uchar(Data[At + 3]));
+    const int64_t End = int64_t(At) + 12 + Length;
+    if (End > Data.size()) {
+      // A cut image-data chunk stays: it is read as far as it goes. An ancillary chunk (lower-case
+      // first letter: text, profiles, …) is what gets read whole into memory first.
+      const bool Ancillary = At + 4 < Data.size() && Data[At + 4] >= 'a' && Data[At + 4] <= 'z';
+      return Ancillary ? Data.left(At) + QByteArray(IendChunk, 12) : Data;
+    }
+    if (Data.mid(At + 4, 4) == "IEND") break;
+    At = qsizetype(End);
+  }
+  return Data;
+}
+
 TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& Options) {
   if (Data.isEmpty()) return Failure(TImageReadError::EmptyFile, QStringLiteral("empty"));
   QBuffer Buffer;
@@ -366,6 +389,15 @@ TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& 
       return R;
     }
     if (!State.NeedsGenericReader) return Failure(State.Error, QString::fromLocal8Bit(State.Message));
+  }
+  if (Format == "png") {
+    const QByteArray Whole = WithoutOverlongPngChunks(Data);
+    if (Whole.size() != Data.size()) {
+      QBuffer Cut;
+      Cut.setData(Whole);
+      Cut.open(QIODevice::ReadOnly);
+      return ReadWithQt(Cut, Format);
+    }
   }
   return ReadWithQt(Buffer, Format);
 }

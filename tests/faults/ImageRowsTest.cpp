@@ -192,6 +192,24 @@ TEST_F(ImageRows, IM04_TruncatedFilesLoadAsPartialImages) {
 
 // ---------------------------------------------------------------- IM-05
 
+// A text chunk that claims 1.7 GB in a 217-byte file: Qt would allocate and fill a buffer of that
+// size before finding the file short. The picture before it still loads.
+TEST_F(ImageRows, IM05_ChunkLongerThanTheFileIsNotBuffered) {
+  const QByteArray Png = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAYAAAAECAYAAACtBE5DAAAABGdBTUEAALGPC/xhBQAAACBjSFJNAAB6JgAAgIQAAPoAAACA6AAAdTAAAOpgAAA6mAAAF3"
+      "CculE8AAAABmJLR0QA/wD/AP+gvaeTAAAAFklEQVQI12P8z8BQz4AFMDHgAKRLAACUMQGGzutdcgAAACV0RVh0ZGF0ZTpjcmVhdGUAMjAyNi0xMi0xMlQx"
+      "ODoyNjo1OCswMDowMIbJVHtpY25zdEVYdGRhdGU6bW9kaWZ5ADIwMjYtMTItMTJUMTg6MjY6NTgrMDA6MDD3lOzHAAAAAElFTkSuQmCC");
+  ASSERT_EQ(Png.size(), 255);
+  const QString P = Put("long-text.png", Png);
+  const faults::TChildResult R = faults::RunInChild([&] {
+    TGR32_Bitmap B;
+    return B.LoadImageEn(P) && B.Width() == 6 && B.Height() == 4 ? 0 : 1;
+  });
+  ASSERT_TRUE(R.Exited);
+  EXPECT_EQ(R.ExitCode, 0) << "the picture before the chunk did not load";
+  EXPECT_LT(R.PeakGrowthKB, 64 * 1024);
+}
+
 TEST_F(ImageRows, IM05_CompressedChunkBombsStayBounded) {
   // 32 MB of text or profile behind a few dozen kilobytes of zlib, four times libpng's chunk limit.
   const QByteArray Plain = Encode(Quadrants(16, 16), "png");
