@@ -2,6 +2,7 @@
 #include "storage/Archive.h"
 
 #include "storage/FileUtils.h"
+#include "RawZip.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,94 +30,13 @@ using enum TArchiveError;
 
 // ---- a ZIP writer that writes whatever it is told, lies included ----
 
-uint32_t Crc32(const QByteArray& Data) {
-  uint32_t Crc = 0xFFFFFFFFu;
-  for (const char Ch : Data) {
-    Crc ^= uint8_t(Ch);
-    for (int K = 0; K < 8; ++K) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-  }
-  return ~Crc;
-}
-
-/// Raw DEFLATE data: qCompress gives a 4-byte length, a 2-byte zlib header, the stream and a 4-byte checksum.
-QByteArray Deflate(const QByteArray& Data) {
-  const QByteArray Z = qCompress(Data, 9);
-  return Z.mid(6, Z.size() - 10);
-}
-
-struct TZipItem {
-  QByteArray Name;
-  QByteArray Data;
-  uint16_t Method = 0;  // 0 store, 8 deflate (Data is deflated here), anything else written as is
-  uint16_t Flags = 0;
-  uint32_t External = uint32_t(S_IFREG | 0644) << 16;
-  uint8_t OpSys = 3;
-  std::optional<uint32_t> Crc;
-  std::optional<uint32_t> Size;  // declared uncompressed size
-  std::optional<QByteArray> LocalName;
-};
-
-void Put16(QByteArray& B, uint32_t V) {
-  B.append(char(V & 0xFF));
-  B.append(char((V >> 8) & 0xFF));
-}
-void Put32(QByteArray& B, uint32_t V) {
-  Put16(B, V & 0xFFFF);
-  Put16(B, V >> 16);
-}
+using TZipItem = test::TRawEntry;
+using test::Crc32Of;
 
 QByteArray MakeZip(const std::vector<TZipItem>& Items) {
-  QByteArray Out, Central;
-  for (const TZipItem& I : Items) {
-    const QByteArray Stored = I.Method == 8 ? Deflate(I.Data) : I.Data;
-    const uint32_t Crc = I.Crc.value_or(Crc32(I.Data));
-    const uint32_t Size = I.Size.value_or(uint32_t(I.Data.size()));
-    const QByteArray LocalName = I.LocalName.value_or(I.Name);
-    const uint32_t Offset = uint32_t(Out.size());
-    Put32(Out, 0x04034b50);
-    Put16(Out, 20);
-    Put16(Out, I.Flags);
-    Put16(Out, I.Method);
-    Put16(Out, 0);
-    Put16(Out, 0x21);
-    Put32(Out, Crc);
-    Put32(Out, uint32_t(Stored.size()));
-    Put32(Out, Size);
-    Put16(Out, uint32_t(LocalName.size()));
-    Put16(Out, 0);
-    Out.append(LocalName);
-    Out.append(Stored);
-
-    Put32(Central, 0x02014b50);
-    Put16(Central, (uint32_t(I.OpSys) << 8) | 20);
-    Put16(Central, 20);
-    Put16(Central, I.Flags);
-    Put16(Central, I.Method);
-    Put16(Central, 0);
-    Put16(Central, 0x21);
-    Put32(Central, Crc);
-    Put32(Central, uint32_t(Stored.size()));
-    Put32(Central, Size);
-    Put16(Central, uint32_t(I.Name.size()));
-    Put16(Central, 0);
-    Put16(Central, 0);
-    Put16(Central, 0);
-    Put16(Central, 0);
-    Put32(Central, I.External);
-    Put32(Central, Offset);
-    Central.append(I.Name);
-  }
-  const uint32_t CentralOffset = uint32_t(Out.size());
-  Out.append(Central);
-  Put32(Out, 0x06054b50);
-  Put16(Out, 0);
-  Put16(Out, 0);
-  Put16(Out, uint32_t(Items.size()));
-  Put16(Out, uint32_t(Items.size()));
-  Put32(Out, uint32_t(Central.size()));
-  Put32(Out, CentralOffset);
-  Put16(Out, 0);
-  return Out;
+  test::TRawZip Zip;
+  Zip.Entries = Items;
+  return test::BuildZip(Zip);
 }
 
 const QByteArray Son = "<t n=\"TGR32_QvoProjectView\"><t n=\"Pages\"/></t>\n";
@@ -217,7 +137,7 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
   DeflateLie.Size = 100 << 20;  // a tiny stream claiming 100 MiB: no DEFLATE stream expands that far
   TZipItem Longer{"Project.son", QByteArray(4096, '<'), 8};
   Longer.Size = 100;
-  Longer.Crc = Crc32(QByteArray(100, '<'));
+  Longer.Crc = Crc32Of(QByteArray(100, '<'));
   TZipItem Mismatch = Image("photo.jpg");
   Mismatch.LocalName = QByteArray("other.jpg");
   TZipItem EmptySon{"Project.son", {}, 0};
@@ -340,10 +260,10 @@ TEST_F(ArchiveTest, PathsThatAreNoRegularFilesAreRefusedWithoutBlocking) {
 
 TEST_F(ArchiveTest, DamagedImageEntriesCountAsMissingAndDamagedProjectSonRefuses) {
   TZipItem BadCrc = Image("b.jpg");
-  BadCrc.Crc = Crc32(BadCrc.Data) ^ 1;
+  BadCrc.Crc = Crc32Of(BadCrc.Data) ^ 1;
   TZipItem Short{"c.png", QByteArray(5000, 'c'), 8};
   Short.Size = 6000;  // the stream ends early
-  Short.Crc = Crc32(QByteArray(6000, 'c'));
+  Short.Crc = Crc32Of(QByteArray(6000, 'c'));
   const TArchiveResult R = ExtractArchive(Put("m.cpf", MakeZip({ProjectSon(), Image("a.jpg"), BadCrc, Short})), View);
   ASSERT_TRUE(R.Ok()) << R.Reason.toStdString();
   EXPECT_EQ(R.Names, QStringList({"Project.son", "a.jpg"}));
@@ -351,7 +271,7 @@ TEST_F(ArchiveTest, DamagedImageEntriesCountAsMissingAndDamagedProjectSonRefuses
   EXPECT_EQ(Tree(View), QStringList({"Project.son", "a.jpg"}));
 
   TZipItem BadSon = ProjectSon();
-  BadSon.Crc = Crc32(Son) ^ 0x100;
+  BadSon.Crc = Crc32Of(Son) ^ 0x100;
   QTemporaryDir Second;
   const TArchiveResult S = ExtractArchive(Put("s.cpf", MakeZip({Image("a.jpg"), BadSon})), Second.path());
   EXPECT_EQ(S.Error, aeDamaged);
