@@ -9,10 +9,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliProject.h"
-#include "components/TGR32_ShapeBuilder.h"
-#include "engine/TGR32_ClassRegister.h"
-#include "filters/FilterClasses.h"
-#include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -66,15 +63,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietMessages);
   QGuiApplication App(argc, argv);
-  QCoreApplication::setOrganizationName("Tessaly");
-  QCoreApplication::setApplicationName("Mozaro");
+  mozaro::MozaroStartup();
   QCoreApplication::setApplicationVersion(MOZARO_VERSION);
-
-  // The class registers, in the documented order.
-  mozaro::RegisterRasterClasses();
-  mozaro::RegisterEngineClasses();
-  mozaro::RegisterFilterClasses();
-  mozaro::RegisterShapeBuilderClasses();
 
   QStringList Args = QCoreApplication::arguments().mid(1);
   if (Args.isEmpty()) {

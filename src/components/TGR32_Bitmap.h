@@ -12,7 +12,7 @@
 #include <QStringView>
 
 #include "components/ImageFile.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/TBitmap32.h"
 #include "raster/TResampler.h"
 #include "raster/TSet.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "components/TGR32_FilterCollection.h"
-#include "engine/history/LivePosition.h"
+#include "history/LivePosition.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"
 

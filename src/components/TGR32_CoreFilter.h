@@ -12,7 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 namespace mozaro {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/TColor32.h"
 #include "raster/TLine32.h"
 

@@ -30,7 +30,7 @@
 #include <QStringView>
 
 #include "components/TGR32_Bitmap.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 
 namespace mozaro {

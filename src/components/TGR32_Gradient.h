@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TBitmap32.h"
 #include "raster/TColor32.h"

@@ -12,7 +12,7 @@
 #include <QStringView>
 
 #include "components/TGR32_ShapeBuilder.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TColor32.h"
 #include "raster/TPolygon32.h"

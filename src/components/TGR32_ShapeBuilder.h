@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TFixedPoint.h"
 

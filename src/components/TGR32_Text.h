@@ -15,7 +15,7 @@
 #include "components/GlyphOutline.h"
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_Gradient.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TColor32.h"
 

@@ -14,7 +14,7 @@
 #include "engine/TGR32_LayerCollection.h"
 #include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_ToolLayer.h"
-#include "engine/history/LivePosition.h"
+#include "history/LivePosition.h"
 #include "raster/TAffineTransformation.h"
 #include "storage/TSonTag.h"
 

@@ -14,7 +14,7 @@
 #include "components/TGR32_FilterOwner.h"
 #include "engine/TGR32_BitmapHandle.h"
 #include "engine/TGR32_BitmapStripple.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TPositionedLayer.h"
 #include "raster/TSet.h"

@@ -12,7 +12,7 @@
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_LayerCollection.h"
 #include "engine/TGR32_PageFormat.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TColor32.h"
 #include "raster/TSet.h"

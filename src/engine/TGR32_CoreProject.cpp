@@ -12,7 +12,7 @@
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_ToolLayer.h"
-#include "engine/THistoryDisableScope.h"
+#include "history/THistoryDisableScope.h"
 #include "raster/EGR32_QvoException.h"
 #include "raster/Rounding.h"
 #include "storage/Archive.h"

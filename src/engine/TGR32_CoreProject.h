@@ -19,7 +19,7 @@
 #include "engine/TGR32_TransformSelect.h"
 #include "engine/TGR32_TransformShape.h"
 #include "engine/TProjectHost.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TBitmap32.h"
 #include "raster/TInput.h"

@@ -2,7 +2,7 @@
 
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CorePage.h"
-#include "engine/THistoryDisableScope.h"
+#include "history/THistoryDisableScope.h"
 #include "raster/TAffineTransformation.h"
 #include "raster/Transform.h"
 #include "storage/TSonTag.h"

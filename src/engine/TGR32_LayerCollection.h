@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/TLayerCollection.h"
 
 namespace mozaro {

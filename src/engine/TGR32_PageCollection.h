@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 namespace mozaro {
 

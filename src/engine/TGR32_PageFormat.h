@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "components/QvoUtils.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 
 namespace mozaro {

@@ -13,7 +13,7 @@
 #include "engine/TGR32_LayerRebuildMute.h"
 #include "engine/TGR32_PicturePrefetch.h"
 #include "engine/TGR32_SoftShadow.h"
-#include "engine/THistoryDisableScope.h"
+#include "history/THistoryDisableScope.h"
 #include "storage/TSonTag.h"
 
 namespace mozaro {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/TColor32.h"
 
 namespace mozaro {

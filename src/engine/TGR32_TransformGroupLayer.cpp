@@ -10,7 +10,7 @@
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
-#include "engine/THistoryDisableScope.h"
+#include "history/THistoryDisableScope.h"
 #include "raster/TBitmap32.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"

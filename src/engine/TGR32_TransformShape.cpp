@@ -8,7 +8,7 @@
 #include "components/TGR32_Shape.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_ShapeLayer.h"
-#include "engine/THistoryDisableScope.h"
+#include "history/THistoryDisableScope.h"
 #include "raster/TBitmap32.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"

@@ -17,7 +17,7 @@
 #include "components/GlyphOutline.h"
 #include "components/TGR32_Text.h"
 #include "components/TGR32_TextCollection.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "storage/SonFile.h"
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"

@@ -7,7 +7,7 @@
 #include "engine/TGR32_BitmapHandle.h"
 #include "engine/TGR32_BitmapStripple.h"
 #include "engine/TGR32_SoftShadow.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/TBitmap32.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TGR32_PageFormat.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 namespace mozaro {
 namespace {

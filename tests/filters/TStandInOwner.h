@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "components/TGR32_FilterOwner.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 namespace mozaro::test {
 

@@ -1,5 +1,5 @@
 // The undo history: recording, nesting, undo/redo, trimming, clearing, settings, and random sequences.
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 #include "raster/EGR32_QvoException.h"
 #include "storage/TSonTag.h"

@@ -35,7 +35,7 @@
 #include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_TextLayer.h"
 #include "engine/TGR32_TransformGroupLayer.h"
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
 

@@ -1,6 +1,6 @@
-#include "engine/history/TGR32_HistoryNote.h"
+#include "history/TGR32_HistoryNote.h"
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 #include "raster/EGR32_QvoException.h"
 
 #include <QtGlobal>

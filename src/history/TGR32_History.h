@@ -1,9 +1,9 @@
 // The undo history of one project: entries of recorded values, undo and redo, depth and nesting of changes.
 #pragma once
 
-#include "engine/history/TGR32_HistoryNote.h"
-#include "engine/history/THistoryHandler.h"
-#include "engine/history/THistoryValue.h"
+#include "history/TGR32_HistoryNote.h"
+#include "history/THistoryHandler.h"
+#include "history/THistoryValue.h"
 
 #include <QString>
 

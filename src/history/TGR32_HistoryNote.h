@@ -1,8 +1,8 @@
 // One undo entry: the objects it changed, their values before and after, and the handlers that restore them.
 #pragma once
 
-#include "engine/history/THistoryHandler.h"
-#include "engine/history/THistoryValue.h"
+#include "history/THistoryHandler.h"
+#include "history/THistoryValue.h"
 
 #include <QHash>
 #include <QString>

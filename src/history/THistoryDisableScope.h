@@ -1,7 +1,7 @@
 // Switches a history off for a scope and back on at its end, whatever happens.
 #pragma once
 
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 namespace mozaro {
 

@@ -1,4 +1,4 @@
-#include "engine/history/TGR32_History.h"
+#include "history/TGR32_History.h"
 
 #include "storage/SonValue.h"
 #include "storage/TSonTag.h"
