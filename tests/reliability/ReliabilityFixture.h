@@ -45,7 +45,7 @@ namespace mozaro::test {
 /// A case that takes longer than this is taken for a hang. It is a guard, not a speed check: the
 /// catalogue's 2 s goal is measured by benchmarks and reported, never asserted in a test that runs
 /// on a shared machine.
-inline constexpr qint64 HangGuardMs = 20000;
+inline constexpr qint64 HangGuardMs = 120000;  // a hang guard, not a speed goal: loaded CI machines are slow
 
 /// Every case runs in its own sandbox (HOME, XDG folders and TMPDIR redirected) with a fresh project
 /// view whose temporary folder lies in the sandbox's tmp/. The shipped data folder is the base
