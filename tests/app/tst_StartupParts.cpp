@@ -1,0 +1,117 @@
+// The start-up parts that meet the desktop: file types written for the user, the single instance.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <thread>
+
+#include "app/main/FileTypes.h"
+#include "app/main/SingleInstance.h"
+#include "harness/AppHarness.h"
+
+using namespace mozaro::app;
+
+class TStartupPartsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void FileTypesAreWrittenOnceAndReadBack() {
+    qunsetenv("MOZARO_NO_REGISTER");
+    const QString DataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString Exe = QStringLiteral("/opt/my apps/mozaro%1/mozaro").arg(QStringLiteral("$x"));
+    TFileTypeFiles Files;
+    QVERIFY(RegisterFileTypes(Exe, DataHome, QString(), &Files));
+    qputenv("MOZARO_NO_REGISTER", "1");
+    QVERIFY(QFileInfo::exists(Files.DesktopFile));
+    QVERIFY(QFileInfo::exists(Files.MimePackage));
+    QFile Desktop(Files.DesktopFile);
+    QVERIFY(Desktop.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(Desktop.readAll());
+    // Quoted, with "$" escaped and the percent sign doubled, then the string escaping.
+    QVERIFY2(Text.contains(QStringLiteral("Exec=\"/opt/my apps/mozaro\\\\$x/mozaro\" %f")), qPrintable(Text));
+    QVERIFY(Text.contains(QStringLiteral("MimeType=application/x-mozaro-project;application/x-mozaro-template;")));
+
+    // A second start with the same program writes nothing.
+    const QDateTime Before = QFileInfo(Files.DesktopFile).lastModified();
+    qunsetenv("MOZARO_NO_REGISTER");
+    QVERIFY(RegisterFileTypes(Exe, DataHome, QString()));
+    qputenv("MOZARO_NO_REGISTER", "1");
+    QCOMPARE(QFileInfo(Files.DesktopFile).lastModified(), Before);
+
+    // The mime database (first used here) sees the two types through the desktop's mime database.
+    QMimeDatabase Db;
+    QCOMPARE(Db.mimeTypeForFile(DataHome + QStringLiteral("/x.cpf"), QMimeDatabase::MatchExtension).name(),
+             QStringLiteral("application/x-mozaro-project"));
+    QCOMPARE(Db.mimeTypeForFile(DataHome + QStringLiteral("/X.CTF"), QMimeDatabase::MatchExtension).name(),
+             QStringLiteral("application/x-mozaro-template"));
+    QVERIFY(Db.mimeTypeForName(QStringLiteral("application/x-mozaro-project")).inherits(QStringLiteral("application/zip")));
+
+    const QString Validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!Validate.isEmpty()) {
+      QProcess P;
+      P.start(Validate, {Files.DesktopFile});
+      QVERIFY(P.waitForFinished(30000));
+      QVERIFY2(P.exitCode() == 0, P.readAllStandardOutput().constData());
+    }
+  }
+
+  void NothingIsWrittenWhenRegistrationIsOff() {
+    const QString DataHome = QDir::tempPath() + QStringLiteral("/off");
+    QVERIFY(RegisterFileTypes(QStringLiteral("/usr/bin/mozaro"), DataHome, QString()));
+    QVERIFY(!QFileInfo::exists(DataHome));
+  }
+
+  void SecondStartHandsItsDocumentOver() {
+    qputenv("MOZARO_INSTANCE", QFile::encodeName(QDir::tempPath() + QStringLiteral("/instance-a")));
+    TSingleInstance First;
+    QVERIFY(First.Acquire());
+    TSingleInstance Second;
+    QVERIFY(!Second.Acquire());
+    QSignalSpy Received(&First, &TSingleInstance::DocumentReceived);
+    const QString Doc = QDir::tempPath() + QStringLiteral("/handed.cpf");
+    QFile F(Doc);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.close();
+    bool Answered = false;
+    std::thread Client([&] { Answered = TSingleInstance::HandOver(Doc); });
+    QTRY_COMPARE_WITH_TIMEOUT(Received.count(), 1, 10000);
+    Client.join();
+    QVERIFY(Answered);
+    QCOMPARE(Received.at(0).at(0).toString(), Doc);
+
+    // Not a regular file: answered, but nothing is opened.
+    std::thread Client2([&] { Answered = TSingleInstance::HandOver(QDir::tempPath() + QStringLiteral("/none.cpf")); });
+    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(Answered, 10000);
+    Client2.join();
+    QCOMPARE(Received.count(), 1);
+  }
+
+  void StaleSocketDoesNotPreventStarting() {
+    const QString Name = QDir::tempPath() + QStringLiteral("/instance-stale");
+    qputenv("MOZARO_INSTANCE", QFile::encodeName(Name));
+    // A crashed instance leaves its socket file behind with nobody listening.
+    QFile Stale(Name);
+    QVERIFY(Stale.open(QIODevice::WriteOnly));
+    Stale.close();
+    QVERIFY(QFileInfo::exists(Name));
+    TSingleInstance Instance;
+    QVERIFY(Instance.Acquire());
+    TSingleInstance Other;
+    QVERIFY(!Other.Acquire());
+  }
+};
+
+int main(int argc, char** argv) {
+  mozaro::test::TAppSandbox Sandbox;
+  QApplication App(argc, argv);
+  TStartupPartsTest Test;
+  return QTest::qExec(&Test, argc, argv);
+}
+
+#include "tst_StartupParts.moc"
