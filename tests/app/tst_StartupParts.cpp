@@ -60,6 +60,18 @@ class TStartupPartsTest : public QObject {
     }
   }
 
+  // The installed desktop entry and mime package say what the per-user ones say.
+  void PackagingFilesMatchTheProgram() {
+    QFile Mime(QStringLiteral(MOZARO_SOURCE_ROOT "/packaging/mozaro-mime.xml"));
+    QVERIFY(Mime.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(Mime.readAll()), MimePackageText());
+    QFile Desktop(QStringLiteral(MOZARO_SOURCE_ROOT "/packaging/mozaro.desktop"));
+    QVERIFY(Desktop.open(QIODevice::ReadOnly));
+    QString Expected = DesktopEntryText(QStringLiteral("mozaro"));
+    Expected.replace(QStringLiteral("Exec=\"mozaro\" %f"), QStringLiteral("Exec=mozaro %f"));
+    QCOMPARE(QString::fromUtf8(Desktop.readAll()), Expected);
+  }
+
   void NothingIsWrittenWhenRegistrationIsOff() {
     const QString DataHome = QDir::tempPath() + QStringLiteral("/off");
     QVERIFY(RegisterFileTypes(QStringLiteral("/usr/bin/mozaro"), DataHome, QString()));

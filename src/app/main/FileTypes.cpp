@@ -57,7 +57,7 @@ QString DesktopEntryText(const QString& Executable) {
   return QStringLiteral(
              "[Desktop Entry]\n"
              "Type=Application\n"
-             "Version=1.5\n"
+             "Version=1.4\n"
              "Name=Mozaro\n"
              "GenericName=Photo Collage Editor\n"
              "GenericName[ru]=Редактор фотоколлажей\n"
@@ -66,7 +66,7 @@ QString DesktopEntryText(const QString& Executable) {
              "Exec=%1 %f\n"
              "Icon=mozaro\n"
              "Terminal=false\n"
-             "Categories=Graphics;Photography;RasterGraphics;Qt;\n"
+             "Categories=Graphics;2DGraphics;RasterGraphics;Photography;Qt;\n"
              "MimeType=%2;%3;\n"
              "Keywords=collage;photo;print;template;\n"
              "StartupWMClass=mozaro\n")
