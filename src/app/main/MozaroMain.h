@@ -1,8 +1,17 @@
 // The editor's main window: menus, tool bar, gallery, layer panel, start panel and status bar.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "app/main/MarkerSet.h"
+#include "catalogues/TManagerProject.h"
 
 class QAction;
 class QLabel;
@@ -13,10 +22,15 @@ class QToolButton;
 class QWidget;
 
 namespace mozaro {
+class TGR32_CoreLayer;
 class TGR32_CoreProject;
+class TQvo_Lang;
 }
 
 namespace mozaro::app {
+
+class ProjectView;
+class TWProgressBar;
 
 /// What a save does (the order is stored nowhere but kept as designed).
 enum class TSaveDialogType : int32_t {
@@ -61,6 +75,59 @@ class TWMozaroMain : public QMainWindow {
   explicit TWMozaroMain(QWidget* Parent = nullptr);
   ~TWMozaroMain() override;
 
+  // ---------------------------------------------------------------- parts
+  ProjectView& View() const { return *FView; }
+  TGR32_CoreProject& Project() const;
+  TWProgressBar& Progress() const { return *FProgress; }
+  TManagerProject& RecentProjects() { return FProjects; }
+  const TMarkerSet& Markers() const { return FMarkers; }
+  /// The internal clipboard: a detached copy of the last cut or copied layer, or null.
+  TGR32_CoreLayer* ClipboardLayer() const { return FLayer.get(); }
+  /// True while the progress window shows: commands and flows do nothing.
+  static bool Busy();
+
+  // ---------------------------------------------------------------- start-up and initialisation
+  void DoStartup();
+  void DoInitialization();
+  void DoInitLanguage();
+  void DoInitSkin();
+  void DoInitIcon();
+  void DoInitMarker();
+  void DoApplyMarker();
+  /// The skin or marker menu's item at Index was chosen: stores its folder and re-initialises.
+  void ChooseSkin(int Index);
+  void ChooseMarker(int Index);
+
+  // ---------------------------------------------------------------- refresh
+  void DoRefresh();
+  void DoRefreshProject();
+  void DoRefreshStatus();
+
+  // ---------------------------------------------------------------- file flows
+  /// Asks to save an unsaved project. True when the flow may go on: saved, "Нет", or nothing to
+  /// ask; false for "Отмена" and for "Да" whose save was cancelled or failed.
+  bool AskSaveChanges();
+  void DoCreateProject();
+  /// Empty Name: the open dialog asks. True when a document was opened.
+  bool DoOpenProject(const QString& Name = QString());
+  /// False when nothing was written (cancelled, failed, busy, no pages, already saved).
+  bool DoSaveProject(TSaveDialogType Types);
+  /// Runs Dialog inside one history change that is rolled back afterwards: the print bracket.
+  void DoPrintProject(const std::function<void()>& Dialog = {});
+  void DoUndo();
+  void DoRedo();
+  /// A document handed over by a later start: opened now, or queued while busy or under a modal
+  /// window and opened as soon as the window is free.
+  void HandOver(const QString& Path);
+  /// Documents waiting for the window to be free.
+  const QStringList& PendingDocuments() const { return FPendingDocuments; }
+
+  /// Hooks for tests and later windows: the file a save or open dialog would return ("" cancels).
+  std::function<QString(const QString& Caption, const QString& Filter)> AskOpenFile;
+  std::function<QString(const QString& Caption, const QString& Filter)> AskSaveFile;
+  /// The template-install dialog: a base path without extension, or "" when cancelled.
+  std::function<QString()> AskTemplatePath;
+
   /// The menu action, tool button or other control of that object name (null when none).
   QAction* Action(const QString& Name) const;
   QWidget* Control(const QString& Name) const;
@@ -78,7 +145,24 @@ class TWMozaroMain : public QMainWindow {
   /// the reverse).
   void ShowStartPanel(bool Show);
 
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+
  private:
+  void ConnectFlows();
+  void BuildFolderMenu(const char* MenuName, const QString& Folder, const QString& Current, void (TWMozaroMain::*Choose)(int));
+  bool SaveProjectTo(const QString& File);
+  bool SaveTemplateTo(const QString& Base);
+  void InstallOpenedTemplate();
+  void NewPageProject();
+  void ShowWarning(const QString& Text);
+  void QueueMissingFilesReport();
+  void ShowMissingFilesReport();
+  void OpenPending();
+  QString DefaultOpenFile(const QString& Caption, const QString& Filter);
+  QString DefaultSaveFile(const QString& Caption, const QString& Filter);
   void CreateMenus();
   void CreateToolBar();
   void CreateCentre();
@@ -96,6 +180,17 @@ class TWMozaroMain : public QMainWindow {
   QWidget* FLayerSection = nullptr;
   QWidget* FGroupSection = nullptr;
   QLabel* FStatus[4] = {};
+  ProjectView* FView = nullptr;
+  std::unique_ptr<TWProgressBar> FProgress;
+  std::unique_ptr<TGR32_CoreLayer> FLayer;
+  TMarkerSet FMarkers;
+  TManagerProject FProjects;
+  QString FProjectsFile;
+  bool FSkipMessage = false;
+  bool FClosing = false;
+  bool FMissingQueued = false;
+  QStringList FPendingDocuments;
+  QIcon FLockIcons[2];
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
