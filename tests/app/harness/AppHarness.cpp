@@ -3,6 +3,10 @@
 
 #include <QDir>
 
+#include <exception>
+
+#include "startup/MozaroStartup.h"
+
 namespace mozaro::test {
 
 TAppSandbox::TAppSandbox() : FDir(QDir::tempPath() + QStringLiteral("/mozaro-app-test-XXXXXX")) {
@@ -22,5 +26,23 @@ TAppSandbox::TAppSandbox() : FDir(QDir::tempPath() + QStringLiteral("/mozaro-app
   if (qEnvironmentVariableIsEmpty("MOZARO_DATA")) qputenv("MOZARO_DATA", MOZARO_DATA_DIR);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
+
+bool TTestApplication::notify(QObject* Receiver, QEvent* Event) {
+  try {
+    return QApplication::notify(Receiver, Event);
+  } catch (const std::exception& E) {
+    FExceptions << QString::fromUtf8(E.what());
+  } catch (...) {
+    FExceptions << QStringLiteral("unknown exception");
+  }
+  qWarning("Exception caught by the test application: %s", qUtf8Printable(FExceptions.back()));
+  return false;
+}
+
+QStringList TTestApplication::TakeExceptions() { return std::exchange(FExceptions, {}); }
+
+TTestApplication* TestApp() { return dynamic_cast<TTestApplication*>(QCoreApplication::instance()); }
+
+void StartEngine() { mozaro::MozaroStartup(); }
 
 }  // namespace mozaro::test
