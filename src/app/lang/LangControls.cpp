@@ -462,6 +462,10 @@ bool SaveProp(TQvo_Lang& Lang, QObject* Instance, TSonTag& Tag) {
   return Tag.Count() > Start;
 }
 
+QList<QObject*> LanguageChildren(const TQvo_Lang& Lang, const QObject* Control) {
+  return Control ? NamedChildren(Lang, Control) : QList<QObject*>();
+}
+
 // ---- controls and components -----------------------------------------------------------------------
 
 bool LoadControl(TQvo_Lang& Lang, QObject* Control) { return LoadObjectIn(Lang, &Lang.Son(), Control, true); }

@@ -1,6 +1,7 @@
 // Copying the language tree onto live Qt windows and writing it from them.
 #pragma once
 
+#include <QList>
 #include <QStringView>
 
 class QObject;
@@ -65,5 +66,8 @@ bool SaveComponent(TQvo_Lang& Lang, QObject* Component, TSonTag& Parent);
 /// One object's property tags, read from (or written into) Tag.
 bool LoadProp(TQvo_Lang& Lang, QObject* Instance, const TSonTag& Tag);
 bool SaveProp(TQvo_Lang& Lang, QObject* Instance, TSonTag& Tag);
+
+/// The objects whose tags lie directly inside Control's tag, in object order (ignored ones left out).
+QList<QObject*> LanguageChildren(const TQvo_Lang& Lang, const QObject* Control);
 
 }  // namespace mozaro::app
