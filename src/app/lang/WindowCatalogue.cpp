@@ -1,0 +1,25 @@
+// The catalogue of the program's windows by name.
+#include "app/lang/WindowCatalogue.h"
+
+#include "app/main/MozaroMain.h"
+
+namespace mozaro::app {
+
+namespace {
+
+template <typename T>
+TWindowEntry Window(const char16_t* Name) {
+  return TWindowEntry{QString::fromUtf16(Name), []() -> std::unique_ptr<QWidget> { return std::make_unique<T>(); }};
+}
+
+}  // namespace
+
+const std::vector<TWindowEntry>& WindowCatalogue() {
+  // One line per window; a window that needs constructor arguments gets a lambda of its own.
+  static const std::vector<TWindowEntry> Catalogue = {
+      Window<TWMozaroMain>(u"WMozaroMain"),
+  };
+  return Catalogue;
+}
+
+}  // namespace mozaro::app
