@@ -12,6 +12,7 @@
 
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/Placement.h"
+#include "catalogues/TQvo_Lang.h"
 #include "storage/TManagerFolder.h"
 
 namespace mozaro::app {
@@ -86,6 +87,8 @@ void TWTemplateInstall::FillCategories() {
   WGroupSelect->setCurrentIndex(FCategories.isEmpty() ? -1 : 0);
   WOk->setEnabled(!FCategories.isEmpty());
 }
+
+QString LanguageFolderCaption(const QString& FolderPath) { return Lang().FolderName(FolderPath, FolderPath); }
 
 QString TWTemplateInstall::BasePath(const QDateTime& Time) const {
   const int Index = WGroupSelect->currentIndex();

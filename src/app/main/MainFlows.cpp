@@ -15,12 +15,14 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolBox>
 #include <QToolButton>
 
 #include "app/dialogs/TemplateInstall.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/lang/WindowTexts.h"
 #include "app/main/Global.h"
+#include "app/main/MozaroApplication.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
@@ -166,7 +168,7 @@ void TWMozaroMain::DoInitSkin() {
   QFile Qss(Folder + QStringLiteral("Skin.qss"));
   if (Qss.open(QIODevice::ReadOnly)) Sheet = QString::fromUtf8(Qss.readAll());
   if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (QStyle* Fusion = QStyleFactory::create(QStringLiteral("Fusion"))) App->setStyle(Fusion);
+    if (!qobject_cast<TMozaroStyle*>(App->style())) App->setStyle(new TMozaroStyle);
     App->setStyleSheet(Sheet);
   }
   TGR32_CoreProject& P = Project();
@@ -357,10 +359,10 @@ void TWMozaroMain::ShowMissingFilesReport() {
   }
   const QStringList Files = MissingFileList();
   SetMissingFileReport(false);
-  ShowMessage(this, Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Files.join(QLatin1Char('\n')));
+  app::ShowWarning(this, Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Files.join(QLatin1Char('\n')));
 }
 
-void TWMozaroMain::ShowWarning(const QString& Text) { ShowMessage(this, Text); }
+void TWMozaroMain::ShowWarning(const QString& Text) { app::ShowWarning(this, Text); }
 
 // ------------------------------------------------------------------ file flows
 

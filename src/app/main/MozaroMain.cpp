@@ -1,6 +1,7 @@
 // The editor's main window: the layout of every control and the refresh rules.
 #include "app/main/MozaroMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 #include <cmath>
 
 #include "app/lang/WindowTexts.h"
+#include "app/toolkit/ProgressBar.h"
+#include "app/view/ProjectView.h"
 #include "app/toolkit/Messages.h"
 #include "engine/TGR32_ClipartLayer.h"
 #include "engine/TGR32_CoreLayer.h"
@@ -79,12 +82,14 @@ TWMozaroMain::TWMozaroMain(QWidget* Parent) : QMainWindow(Parent) {
   setWindowTitle(Msg(u"LANG_MAIN_CAPTION"));
   setMinimumSize(1024, 768);
   resize(1024, 768);
+  FProgress = std::make_unique<TWProgressBar>();
   CreateMenus();
   CreateToolBar();
   CreateCentre();
   CreateStatusBar();
   ShowStartPanel(true);
   LoadWindowTexts(this);
+  ConnectFlows();
 }
 
 TWMozaroMain::~TWMozaroMain() = default;
@@ -360,11 +365,12 @@ void TWMozaroMain::CreateCentre() {
   ViewLayout->setContentsMargins(0, 0, 0, 0);
   ViewLayout->setSpacing(0);
   CreateLayerPanel(FViewPanel);
-  auto* Project = new QWidget(FViewPanel);
-  Project->setObjectName(QStringLiteral("WProject"));
-  Project->setAccessibleName(QStringLiteral("WProject"));
-  Project->setContextMenuPolicy(Qt::CustomContextMenu);
-  ViewLayout->addWidget(Project, 1);
+  FView = new ProjectView(FViewPanel);
+  FView->setObjectName(QStringLiteral("WProject"));
+  FView->setAccessibleName(QStringLiteral("Страница проекта"));
+  FView->setContextMenuPolicy(Qt::CustomContextMenu);
+  FView->SetBusyPredicate([] { return IsBusy(); });
+  ViewLayout->addWidget(FView, 1);
   CreateStartPanel(FViewPanel);
 
   FGallerySep->addWidget(FGallery);
@@ -461,6 +467,11 @@ void TWMozaroMain::CreateStartPanel(QWidget* Parent) {
   Layout->addWidget(Caption);
   for (int I = 1; I <= 4; ++I) {
     auto* Label = new TRecentLabel(Msg(u"LANG_EMPTY"), FActionPanel);
+    Label->OnClick = [this, I] {
+      if (Busy() || I - 1 >= FProjects.Count()) return;
+      ShowStartPanel(false);
+      DoOpenProject(FProjects.Items(I - 1));
+    };
     Label->setObjectName(QStringLiteral("WActionProjectLast_0%1").arg(I));
     Label->setCursor(Qt::PointingHandCursor);
     Label->setEnabled(false);
@@ -515,6 +526,55 @@ void TWMozaroMain::CreateStatusBar() {
   FStatus[1]->setText(Msg(u"LANG_PROJECT_SIZE").trimmed());
   FStatus[2]->setText(Msg(u"LANG_PROJECT_LAYER").trimmed());
   FStatus[3]->setText(Msg(u"LANG_PROJECT_HELP"));
+}
+
+void TWMozaroMain::ConnectFlows() {
+  auto On = [this](const char* Name, auto Slot) {
+    if (QAction* A = Action(QString::fromLatin1(Name))) connect(A, &QAction::triggered, this, Slot);
+    else if (auto* B = findChild<QAbstractButton*>(QString::fromLatin1(Name))) connect(B, &QAbstractButton::clicked, this, Slot);
+  };
+  for (const char* N : {"WMenuFileCreate", "WToolBarCreate"}) On(N, [this] { DoCreateProject(); });
+  for (const char* N : {"WMenuFileOpen", "WToolBarOpen"}) On(N, [this] { DoOpenProject(); });
+  On("WActionCreate", [this] {
+    if (Busy()) return;
+    ShowStartPanel(false);
+    DoCreateProject();
+    if (Project().Path().isEmpty()) ShowStartPanel(true);
+  });
+  On("WActionOpen", [this] {
+    if (Busy()) return;
+    ShowStartPanel(false);
+    if (!DoOpenProject() && Project().Path().isEmpty()) ShowStartPanel(true);
+  });
+  for (const char* N : {"WMenuFileSaveProject", "WProjectPopupSaveProject"}) On(N, [this] { DoSaveProject(TSaveDialogType::sdtProject); });
+  for (const char* N : {"WMenuFileSaveAsProject", "WProjectPopupSaveProjectAs"})
+    On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsProject); });
+  for (const char* N : {"WMenuFileSaveAsTemplate", "WProjectPopupSaveTemplate"})
+    On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsTemplate); });
+  On("WMenuFileExit", [this] { close(); });
+  for (const char* N : {"WMenuEditUndo", "WToolBarUndo"}) On(N, [this] { DoUndo(); });
+  for (const char* N : {"WMenuEditRedo", "WToolBarRedo"}) On(N, [this] { DoRedo(); });
+  On("WToolBarSave", [this] {
+    auto* Button = findChild<QToolButton*>(QStringLiteral("WToolBarSave"));
+    auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectSavePopup"));
+    if (Busy() || !Project().ActivePage() || !Button || !Popup) return;
+    Popup->popup(Button->mapToGlobal(QPoint(0, Button->height() + 1)));
+  });
+  connect(FView, &ProjectView::Refresh, this, [this](const QStringList&) { DoRefresh(); });
+  connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    if (Busy() || !Project().ActivePage()) return;
+    if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup"))) Popup->popup(FView->mapToGlobal(At));
+  });
+  // The pop-up's keys belong to the view: they act only while it has the focus.
+  if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup")))
+    for (QAction* A : Popup->findChildren<QAction*>())
+      if (!A->shortcut().isEmpty()) FView->addAction(A);
+  // Commands whose windows or effects come later stay off rather than pretend.
+  for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WMenuFilePrint",
+                        "WToolBarPrint", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
+                        "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuSupportUpdate",
+                        "WMenuSupportAbout", "WMenuObjectCrop", "WActiveLayerCrop"})
+    FPending.insert(QString::fromLatin1(N));
 }
 
 // ------------------------------------------------------------------ refresh rules
@@ -701,6 +761,11 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
 
   Enable("WPopupLayerProp", Free);
   Check("WPopupLayerProp", S.KeepProportions);
+
+  for (const QString& N : FPending) {
+    if (QAction* A = Action(N)) A->setEnabled(false);
+    else if (QWidget* W = Control(N)) W->setEnabled(false);
+  }
 }
 
 }  // namespace mozaro::app

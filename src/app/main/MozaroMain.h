@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -191,6 +192,8 @@ class TWMozaroMain : public QMainWindow {
   bool FMissingQueued = false;
   QStringList FPendingDocuments;
   QIcon FLockIcons[2];
+  /// Commands whose window is not part of the program yet: kept disabled by the refresh.
+  QSet<QString> FPending;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
