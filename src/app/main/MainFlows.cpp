@@ -502,6 +502,11 @@ bool TWMozaroMain::SaveProjectTo(const QString& File) {
 bool TWMozaroMain::SaveTemplateTo(const QString& Base) {
   TGR32_CoreProject& P = Project();
   bool Ok = false;
+  // The user's copy of a category may not exist yet.
+  if (!QDir().mkpath(QFileInfo(Base).absolutePath())) {
+    ShowWarning(Msg(u"LANG_TEMPLATE_SAVE_BAD"));
+    return false;
+  }
   {
     const TProgressScope Progress(*FProgress, this, Msg(u"LANG_TEMPLATE_SAVE"), Base);
     const TProjectUpdateScope Update(P, false);
@@ -522,7 +527,11 @@ bool TWMozaroMain::SaveTemplateTo(const QString& Base) {
     if (TGR32_CorePage* Page = P.ActivePage())
       Page->GetThumbnail(Thumb, {256, 256}, TGR32_PagePaintToFlag{TGR32_PagePaintToFlagItem::pptDesigned,
                                                                     TGR32_PagePaintToFlagItem::pptfBlankImage});
+    // A template keeps blanks for the photos: writing one does not make the project saved.
+    const bool Saved = P.Saved(), Modifed = P.Modifed();
     Ok = P.Save(Base + QLatin1String(TemplateExtension), false);
+    P.SetSaved(Saved);
+    P.SetModifed(Modifed);
     if (Ok) {
       QString Error;
       Ok = !Thumb.Empty() && Thumb.SaveImageEn(Base + QLatin1String(TemplateExtension) + QStringLiteral(".jpg"), nullptr, &Error);

@@ -1,0 +1,297 @@
+// The main window's file flows as a user meets them: open, move with the mouse, undo, save, save
+// as template, reopen; the save prompt, failed opens, the print bracket and hand-overs.
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+#include "app/main/MozaroMain.h"
+#include "app/toolkit/ProgressBar.h"
+#include "app/view/ProjectView.h"
+#include "components/TGR32_Bitmap.h"
+#include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_CoreProject.h"
+#include "engine/TGR32_PictureLayer.h"
+#include "harness/AppHarness.h"
+
+using namespace mozaro;
+using namespace mozaro::app;
+using mozaro::test::ClickButton;
+using mozaro::test::WhenModal;
+
+namespace {
+
+QString WritePhoto(const QString& Path, int W, int H, QRgb Color) {
+  QImage Image(W, H, QImage::Format_RGB32);
+  Image.fill(Color);
+  Image.save(Path);
+  return Path;
+}
+
+/// A project file with one A6 page at 96 dpi and two photo layers side by side.
+QString MakeProject(const QString& Folder, const QString& Name, bool MissingPhoto = false) {
+  QDir().mkpath(Folder);
+  TGR32_QvoProjectView P;
+  P.SetCompanyName(QStringLiteral("Tessaly"));
+  P.SetProgramName(QStringLiteral("Mozaro.Test"));
+  P.Loaded();
+  P.History().SetEnable(false);
+  TGR32_CorePage& Page = P.Pages().CreatePage();
+  Page.PageFormat().SetUnits(TGR32_PageFormatUnits::pfuPx);
+  Page.PageFormat().SetWidth(800);
+  Page.PageFormat().SetHeight(600);
+  P.SetActivePage(&Page);
+  const QRgb Colors[2] = {qRgb(200, 40, 40), qRgb(40, 40, 200)};
+  for (int I = 0; I < 2; ++I) {
+    auto& L = Page.Layers().Add<TGR32_PictureLayer>();
+    const QString Photo = WritePhoto(Folder + QStringLiteral("/photo%1.png").arg(I), 160, 120, Colors[I]);
+    L.Picture().SetName(Photo);
+    L.SetLocation(TFloatRect{float(100 + 350 * I), 200, float(300 + 350 * I), 350});
+  }
+  const QString File = Folder + QLatin1Char('/') + Name;
+  if (!P.Save(File, true)) qFatal("fixture: %s", qPrintable(P.LastError()));
+  if (MissingPhoto) QFile::remove(Folder + QStringLiteral("/photo0.png"));
+  return File;
+}
+
+TGR32_PictureLayer* LayerAt(TGR32_CoreProject& P, int Index) {
+  int Seen = 0;
+  for (TCustomLayer* L : P.ActivePage()->Layers())
+    if (auto* Picture = dynamic_cast<TGR32_PictureLayer*>(L); Picture && !Picture->Deleted())
+      if (Seen++ == Index) return Picture;
+  return nullptr;
+}
+
+/// The view's widget point (logical pixels) of a page point.
+QPoint ViewPoint(ProjectView& View, TFloatPoint PagePoint) {
+  TGR32_CoreProject& P = View.Project();
+  const TRect R = P.GetPageRect(-1);
+  const TPoint Size = P.GetPageSize(-1);
+  const double Sx = double(R.Right - R.Left) / Size.X, Sy = double(R.Bottom - R.Top) / Size.Y;
+  const double Dpr = View.devicePixelRatioF();
+  return QPoint(int((R.Left + PagePoint.X * Sx) / Dpr), int((R.Top + PagePoint.Y * Sy) / Dpr));
+}
+
+}  // namespace
+
+class TMainFlowsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TWMozaroMain> Main;
+  QString Work;
+
+ private slots:
+  void init() {
+    static int Case = 0;
+    Work = QDir::tempPath() + QStringLiteral("/case%1").arg(++Case);
+    QDir().mkpath(Work);
+    Main = std::make_unique<TWMozaroMain>();
+    Main->DoStartup();
+    Main->resize(1280, 800);
+    Main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main.get()));
+  }
+  void cleanup() {
+    // Nothing asks on the way out: the flows are over.
+    Main->Project().SetSaved(true);
+    Main.reset();
+  }
+
+  void OpenMoveUndoSaveReopen() {
+    const QString File = MakeProject(Work, QStringLiteral("two.cpf"));
+    QVERIFY(Main->Control(QStringLiteral("WActionPanel"))->isVisible());
+    QVERIFY(Main->DoOpenProject(File));
+    TGR32_CoreProject& P = Main->Project();
+    QCOMPARE(P.Path(), File);
+    QVERIFY(!Main->Control(QStringLiteral("WActionPanel"))->isVisible());
+    QVERIFY(Main->windowTitle().endsWith(QStringLiteral(" - ") + File));
+    QCOMPARE(Main->RecentProjects().Items(0), File);
+    QCOMPARE(Main->findChild<QLabel*>(QStringLiteral("WActionProjectLast_01"))->text(), TWMozaroMain::ShortPath(File));
+
+    // Click selects the second photo; a drag moves it by the dragged distance.
+    ProjectView& View = Main->View();
+    P.Wait();
+    QApplication::processEvents();
+    const QPoint Centre = ViewPoint(View, TFloatPoint{550, 275});
+    QTest::mouseClick(&View, Qt::LeftButton, {}, Centre);
+    TGR32_PictureLayer* Second = LayerAt(P, 1);
+    QVERIFY(Second);
+    QCOMPARE(P.ActivePage()->ActiveLayer(), static_cast<TGR32_CoreLayer*>(Second));
+    QTRY_VERIFY(Main->Action(QStringLiteral("WMenuEditCut"))->isEnabled());
+    const TFloatRect Before = Second->Location();
+    QTest::mousePress(&View, Qt::LeftButton, {}, Centre);
+    for (int Step = 1; Step <= 4; ++Step) {
+      QMouseEvent Move(QEvent::MouseMove, Centre + QPoint(10 * Step, 5 * Step), View.mapToGlobal(Centre + QPoint(10 * Step, 5 * Step)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&View, &Move);
+    }
+    QTest::mouseRelease(&View, Qt::LeftButton, {}, Centre + QPoint(40, 20));
+    const TFloatRect After = Second->Location();
+    QVERIFY2(After.Left > Before.Left && After.Top > Before.Top, "the drag moved the photo right and down");
+    QVERIFY(qAbs((After.Right - After.Left) - (Before.Right - Before.Left)) < 0.01f);
+    QVERIFY(!P.Saved());
+
+    // One undo step puts it back; redo moves it again.
+    QTRY_VERIFY(Main->Action(QStringLiteral("WMenuEditUndo"))->isEnabled());
+    Main->Action(QStringLiteral("WMenuEditUndo"))->trigger();
+    QCOMPARE(Second->Location(), Before);
+    Main->Action(QStringLiteral("WMenuEditRedo"))->trigger();
+    QCOMPARE(Second->Location(), After);
+
+    // Save as asks for a name; ".cpf" is added; reopening shows the moved photo.
+    QString Asked;
+    Main->AskSaveFile = [&](const QString&, const QString&) { return Asked = Work + QStringLiteral("/moved"); };
+    QVERIFY(Main->DoSaveProject(TSaveDialogType::sdtAsProject));
+    QCOMPARE(P.Path(), Work + QStringLiteral("/moved.cpf"));
+    QVERIFY(P.Saved());
+    // A plain save of a saved, unchanged project writes nothing.
+    const QDateTime Written = QFileInfo(P.Path()).lastModified();
+    QVERIFY(!Main->DoSaveProject(TSaveDialogType::sdtProject));
+    QCOMPARE(QFileInfo(P.Path()).lastModified(), Written);
+
+    QVERIFY(Main->DoOpenProject(File));
+    QCOMPARE(LayerAt(P, 1)->Location(), Before);
+    QVERIFY(Main->DoOpenProject(Work + QStringLiteral("/moved.cpf")));
+    QCOMPARE(LayerAt(P, 1)->Location(), After);
+    QCOMPARE(Main->RecentProjects().Items(0), Work + QStringLiteral("/moved.cpf"));
+  }
+
+  void FailedOpenKeepsTheDocumentAndSaysWhy() {
+    const QString File = MakeProject(Work, QStringLiteral("good.cpf"));
+    QVERIFY(Main->DoOpenProject(File));
+    QFile Bad(Work + QStringLiteral("/bad.cpf"));
+    QVERIFY(Bad.open(QIODevice::WriteOnly));
+    Bad.write("this is no archive");
+    Bad.close();
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    });
+    QVERIFY(!Main->DoOpenProject(Bad.fileName()));
+    QVERIFY(Seen->Handled);
+    QVERIFY2(Said.startsWith(QStringLiteral("Проект не может быть загружен")) ||
+                 Said.startsWith(QStringLiteral("The project cannot be loaded")),
+             qPrintable(Said));
+    QCOMPARE(Main->Project().Path(), File);
+    QCOMPARE(Main->Project().Pages().Count(), 1);
+    QVERIFY(!Main->Control(QStringLiteral("WActionPanel"))->isVisible());
+  }
+
+  // "Да" followed by a cancelled save keeps the project: the work the user asked to keep is kept.
+  void YesWithACancelledSaveDoesNotGoOn() {
+    QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("p.cpf"))));
+    TGR32_CoreProject& P = Main->Project();
+    P.SetPath(TGR32_CoreProject::DefaultProjectName());
+    LayerAt(P, 0)->SetAngle(30);
+    QVERIFY(!P.Saved());
+    Main->AskSaveFile = [](const QString&, const QString&) { return QString(); };
+    auto Seen = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WYes")); });
+    Main->DoCreateProject();
+    QVERIFY(Seen->Handled);
+    QCOMPARE(LayerAt(P, 0)->Angle(), 30.0f);
+    QVERIFY(!P.Saved());
+
+    // "Отмена" on closing keeps the window and the project.
+    auto Cancel = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WCancel")); });
+    QVERIFY(!Main->close());
+    QVERIFY(Cancel->Handled);
+    QVERIFY(Main->isVisible());
+
+    // "Нет" goes on: a new project of one page.
+    auto No = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WNo")); });
+    Main->DoCreateProject();
+    QVERIFY(No->Handled);
+    QCOMPARE(P.Pages().Count(), 1);
+    QCOMPARE(P.Path(), TGR32_CoreProject::DefaultProjectName());
+    QVERIFY(P.ActivePage()->Layers().Count() == 0);
+  }
+
+  void TemplateSaveKeepsTheProjectUnsavedAndOpensAsNew() {
+    QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("t.cpf"))));
+    TGR32_CoreProject& P = Main->Project();
+    LayerAt(P, 0)->SetAngle(15);
+    QVERIFY(!P.Saved());
+    const QString Base = Work + QStringLiteral("/Template/Mine/20260101000000000");
+    Main->AskTemplatePath = [&] { return Base; };
+    QVERIFY(Main->DoSaveProject(TSaveDialogType::sdtAsTemplate));
+    QVERIFY(QFileInfo(Base + QStringLiteral(".ctf")).isFile());
+    const QImage Preview(Base + QStringLiteral(".ctf.jpg"));
+    QVERIFY(!Preview.isNull());
+    QVERIFY(Preview.width() <= 256 && Preview.height() <= 256);
+    QVERIFY2(!P.Saved(), "a template save does not save the project");
+
+    // An opened template (capital extension) becomes a new project; the install is cancelled.
+    P.SetSaved(true);
+    QFile::rename(Base + QStringLiteral(".ctf"), Work + QStringLiteral("/copy.CTF"));
+    int Asked = 0;
+    Main->AskTemplatePath = [&] {
+      ++Asked;
+      return QString();
+    };
+    QVERIFY(Main->DoOpenProject(Work + QStringLiteral("/copy.CTF")));
+    QCOMPARE(Asked, 1);
+    QCOMPARE(P.Path(), TGR32_CoreProject::DefaultProjectName());
+    QVERIFY(Main->RecentProjects().Count() == 0 || Main->RecentProjects().Items(0) != Work + QStringLiteral("/copy.CTF"));
+    // The next plain save asks for a name and never writes over the template.
+    QString Offered;
+    Main->AskSaveFile = [&](const QString&, const QString&) {
+      Offered = QStringLiteral("asked");
+      return QString();
+    };
+    QVERIFY(!Main->DoSaveProject(TSaveDialogType::sdtProject));
+    QCOMPARE(Offered, QStringLiteral("asked"));
+  }
+
+  void PrintBracketLeavesNoUndoStep() {
+    QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("print.cpf"))));
+    TGR32_CoreProject& P = Main->Project();
+    const bool Undo = P.History().UndoEnable();
+    Main->DoPrintProject([&] { LayerAt(P, 0)->SetAngle(45); });
+    QCOMPARE(LayerAt(P, 0)->Angle(), 0.0f);
+    QCOMPARE(P.History().UndoEnable(), Undo);
+    QVERIFY(P.Saved());
+  }
+
+  void HandOverWaitsForTheModalWindow() {
+    const QString First = MakeProject(Work, QStringLiteral("first.cpf"));
+    const QString Second = MakeProject(Work + QStringLiteral("/b"), QStringLiteral("second.cpf"));
+    QVERIFY(Main->DoOpenProject(First));
+    QDialog Dialog(Main.get());
+    Dialog.setObjectName(QStringLiteral("WSomeDialog"));
+    QString PathUnderDialog;
+    WhenModal(QStringLiteral("WSomeDialog"), [&](QWidget* W) {
+      Main->HandOver(Second);
+      QTest::qWait(300);
+      PathUnderDialog = Main->Project().Path();
+      static_cast<QDialog*>(W)->accept();
+    });
+    Dialog.exec();
+    QCOMPARE(PathUnderDialog, First);
+    QTRY_COMPARE_WITH_TIMEOUT(Main->Project().Path(), Second, 10000);
+  }
+
+  void MissingPhotosAreReportedAfterTheOpen() {
+    const QString File = MakeProject(Work, QStringLiteral("missing.cpf"), /*MissingPhoto=*/false);
+    // Unpacked photos live in the project; a photo missing from the archive is reported by name.
+    QVERIFY(Main->DoOpenProject(File));
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    }, 5000);
+    LayerAt(Main->Project(), 0)->Picture().SetName(Work + QStringLiteral("/gone.png"));
+    Main->Project().Wait();
+    Main->View().repaint();
+    Main->DoRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(Seen->Handled, 10000);
+    QVERIFY2(Said.contains(QStringLiteral("gone.png")), qPrintable(Said));
+  }
+};
+
+MOZARO_APP_TEST_MAIN(TMainFlowsTest)
+
+#include "tst_MainFlows.moc"
