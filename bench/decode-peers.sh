@@ -14,11 +14,11 @@
 # Usage: bench/decode-peers.sh BUILD_DIR      (needs decode_bench built: -DMOZARO_BUILD_BENCH=ON)
 #   CORPUS=…/corpus-baseline  the baseline-coded corpus (default: the packaged, mostly progressive)
 #   RUNS=10                   timed runs per command
-# Corpus: bash ../shared/bench/make-corpus.sh --install (from the checkout).
+# Corpus: bash bench/make-corpus.sh --install (from the checkout).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: decode-peers.sh BUILD_DIR}
-peers=${PEERS:-$here/../../shared/bench/peers}
+peers=${PEERS:-$here/peers}
 source "$peers/common.sh"
 RUNS=${RUNS:-10}
 exe="$build/bench/decode_bench"

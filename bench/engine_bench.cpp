@@ -11,7 +11,7 @@
 //   BM_DecodeAtNeededSize       the photos read at the size PaintTo needs them, nothing else;
 //   BM_EncodeA4                 the JPEG encode of an A4 page alone.
 //
-// Photos: the benchmark corpus (bench/ of the shared folder, make-corpus.sh) from
+// Photos: the benchmark corpus (bench/make-corpus.sh) from
 // $MOZARO_BENCH_CORPUS or ~/.cache/mozaro-bench/corpus when it holds JPEG files; otherwise 20
 // generated 4000 × 3000 JPEG photos, written once into ~/.cache/mozaro-bench/engine-photos.
 //

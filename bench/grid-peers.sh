@@ -7,11 +7,11 @@
 #   CORPUS=…/corpus-baseline   the baseline-coded corpus (default: as packaged, mostly progressive)
 #   RUNS=5                     timed runs per command
 # Needs: hyperfine, libvips-tools, imagemagick (MOZARO_BENCH=1 scripts/setup), and the corpus
-# (bash ../shared/bench/make-corpus.sh --install).
+# (bash bench/make-corpus.sh --install).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: grid-peers.sh BUILD_DIR}" && pwd)
-peers=${PEERS:-$here/../../shared/bench/peers}
+peers=${PEERS:-$here/peers}
 source "$peers/common.sh"
 RUNS=${RUNS:-5}
 cli="$build/src/cli/mozaro-cli"

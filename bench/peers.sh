@@ -12,7 +12,7 @@
 #   SKIP="graphicsmagick-2x imagemagick"   tools to leave out (names as in the table)
 #   BENCH_WORK        corpus and scratch root (default ~/.cache/mozaro-bench)
 # Needs: hyperfine, time, libvips-tools, imagemagick, graphicsmagick (MOZARO_BENCH=1 scripts/setup)
-# and the corpus (bash ../shared/bench/make-corpus.sh --install). A peer whose tool is missing is
+# and the corpus (bash bench/make-corpus.sh --install). A peer whose tool is missing is
 # left out of the table.
 #
 # How mozaro-cli is matched to each workload:
@@ -41,7 +41,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: peers.sh BUILD_DIR}" && pwd)
-peers=${PEERS:-$here/../../shared/bench/peers}
+peers=${PEERS:-$here/peers}
 cli="$build/src/cli/mozaro-cli"
 [[ -x $cli ]] || { echo "missing $cli" >&2; exit 1; }
 for t in hyperfine /usr/bin/time; do
@@ -79,7 +79,7 @@ run_workload() {
 
 for corpus in $CORPORA; do
   export CORPUS=$work/$corpus
-  [[ -d $CORPUS ]] || { echo "missing corpus $CORPUS (bash ../shared/bench/make-corpus.sh --install)" >&2; exit 1; }
+  [[ -d $CORPUS ]] || { echo "missing corpus $CORPUS (bash bench/make-corpus.sh --install)" >&2; exit 1; }
   # shellcheck source=/dev/null
   source "$peers/common.sh"
   set +u

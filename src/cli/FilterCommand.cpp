@@ -27,7 +27,9 @@ constexpr const char* FilterUsage =
     "Runs the filters in the order given on the image IN and writes OUT in the format of its\n"
     "extension. CLASS is a filter class (TGR32_GammaFilter, or just Gamma); parameters are named\n"
     "by their tags (TGR32_GammaFilter:Gamma=1,5); unnamed ones keep their defaults.\n"
-    "  --list     the filter classes and their parameters with default values\n"
+    "Colours are $AARRGGBB (as --list prints them), #RRGGBB or #AARRGGBB; a value outside the range\n"
+    "the filter dialog offers (after \"#\" in --list) is refused.\n"
+    "  --list     the filter classes and their parameters with default values and ranges\n"
     "JPEG output: quality 90 (--quality), 4:2:0, standard Huffman tables (--optimize: optimal).\n";
 
 const TGR32_FilterClass* FindClass(const QString& Name) {
@@ -37,35 +39,32 @@ const TGR32_FilterClass* FindClass(const QString& Name) {
 
 QString ClassText(std::string_view Name) { return QString::fromUtf8(Name.data(), qsizetype(Name.size())); }
 
-/// The parameter tags of a filter (everything it saves but its caption and switch).
-TSonTag ParameterTags(const TGR32_CoreFilter& Filter) {
-  TSonTag Tags(QStringLiteral("Filter"));
-  Filter.SaveSonTags(Tags);
-  TSonTag Result(QStringLiteral("Filter"));
-  for (const TSonTag& T : Tags)
-    if (T.Name() != TGR32_CoreFilter::CaptionTag && T.Name() != TGR32_CoreFilter::EnableTag)
-      Result.Add(T.Name(), T.Value());
-  return Result;
-}
-
-/// A command-line value in the form the filter's tag holds, judged by the kind of its default.
-QString TagValue(const QString& Param, const QString& Default, const QString& Given) {
-  static const QRegularExpression Colour(QStringLiteral("^\\$[0-9A-Fa-f]+$"));
-  static const QRegularExpression Integer(QStringLiteral("^[+-]?\\d+$"));
-  if (Colour.match(Default).hasMatch()) {
-    if (const auto C = ParseCliColor(Given)) return QStringLiteral("$%1").arg(uint32_t(*C), 8, 16, QLatin1Char('0')).toUpper();
-    FailUsage(QStringLiteral("%1: '%2' is not a colour (#RRGGBB or #AARRGGBB)").arg(Param, Given));
+/// A parameter's value as its tag holds it, parsed by the parameter's declared kind.
+QString TagValue(const TGR32_CoreFilter& Filter, const TFilterParameter& P, const QString& Given) {
+  using enum TFilterParameterKind;
+  const QString Name = P.Name.toString();
+  const QString Text = Given.trimmed();
+  if (P.Kind == fpkColor) {
+    // "$AARRGGBB" as the tags and --list write it, or the CLI's #RRGGBB / #AARRGGBB.
+    static const QRegularExpression Tagged(QStringLiteral("^\\$[0-9A-Fa-f]{1,8}$"));
+    if (Tagged.match(Text).hasMatch()) return Text.toUpper();
+    if (const auto C = ParseCliColor(Text)) return QStringLiteral("$%1").arg(uint32_t(*C), 8, 16, QLatin1Char('0')).toUpper();
+    FailUsage(QStringLiteral("%1: '%2' is not a colour ($AARRGGBB, #RRGGBB or #AARRGGBB)").arg(Name, Given));
   }
-  if (Integer.match(Default).hasMatch()) {
-    if (Integer.match(Given.trimmed()).hasMatch()) return Given.trimmed();
-    // Integer parameters still take a float default sometimes ("0"): accept decimals too.
+  double Value = 0;
+  if (P.Kind == fpkInteger || P.Kind == fpkBoolean) {
+    bool Ok = false;
+    Value = Text.toInt(&Ok);
+    if (!Ok) FailUsage(QStringLiteral("%1: '%2' is not a whole number").arg(Name, Given));
+  } else {
+    const auto N = ParseCliNumber(Text);
+    if (!N) FailUsage(QStringLiteral("%1: '%2' is not a number").arg(Name, Given));
+    Value = *N;
   }
-  const auto N = ParseCliNumber(Given);
-  if (!N) {
-    if (ParseCliNumber(Default)) FailUsage(QStringLiteral("%1: '%2' is not a number").arg(Param, Given));
-    return Given;  // a text parameter
-  }
-  QString T = Given.trimmed();
+  if (!P.InRange(Value))
+    FailUsage(QStringLiteral("%1 of %2: %3 is outside %4 … %5")
+                  .arg(Name, ClassText(Filter.ClassName()), Given, QString::number(P.Min), QString::number(P.Max)));
+  QString T = Text;
   T.replace(u'.', u',');
   return T;
 }
@@ -76,32 +75,52 @@ std::unique_ptr<TGR32_CoreFilter> MakeFilter(const QString& Spec) {
   if (!Class || !Class->Create)
     FailUsage(QStringLiteral("--apply: unknown filter '%1' (see --list)").arg(Parts.first()));
   std::unique_ptr<TGR32_CoreFilter> Filter = Class->Create();
-  const TSonTag Known = ParameterTags(*Filter);
   TSonTag Tags(QStringLiteral("Filter"));
   for (qsizetype I = 1; I < Parts.size(); ++I) {
     const qsizetype Eq = Parts[I].indexOf(u'=');
     if (Eq <= 0) FailUsage(QStringLiteral("--apply %1: expected PARAM=VALUE, got '%2'").arg(Parts.first(), Parts[I]));
     const QString Name = Parts[I].left(Eq).trimmed();
-    const TSonTag* Default = Known.FindTag(Name);
-    if (!Default) {
-      QStringList Names;
-      for (const TSonTag& T : Known) Names.append(T.Name());
+    const TFilterParameter* Param = nullptr;
+    QStringList Names;
+    for (const TFilterParameter& P : Filter->Parameters()) {
+      Names.append(P.Name.toString());
+      if (P.Name == Name) Param = &P;
+    }
+    if (!Param)
       FailUsage(QStringLiteral("--apply: %1 has no parameter '%2' (it has: %3)")
                     .arg(ClassText(Class->Name), Name, Names.isEmpty() ? QStringLiteral("none") : Names.join(", ")));
-    }
-    Tags.Add(Name, TagValue(Name, Default->Value(), Parts[I].mid(Eq + 1)));
+    Tags.Add(Name, TagValue(*Filter, *Param, Parts[I].mid(Eq + 1)));
   }
   Filter->LoadSonTags(Tags);
   return Filter;
 }
 
+/// How --list shows a parameter's range: what the filter dialog offers.
+QString RangeText(const TFilterParameter& P) {
+  using enum TFilterParameterKind;
+  if (!P.Shown) return {};
+  if (P.Kind == fpkColor) return P.Name.toString() + QStringLiteral(" colour");
+  if (P.Kind == fpkBoolean) return P.Name.toString() + QStringLiteral(" 0|1");
+  return QStringLiteral("%1 %2..%3").arg(P.Name.toString(), QString::number(P.Min), QString::number(P.Max));
+}
+
 void ListFilters() {
   for (const TGR32_FilterClass& C : FilterClasses()) {
     if (!C.Create) continue;
-    const TSonTag Params = ParameterTags(*C.Create());
-    QStringList P;
-    for (const TSonTag& T : Params) P.append(T.Name() + '=' + T.Value());
-    std::printf("%s%s%s\n", qPrintable(ClassText(C.Name)), P.isEmpty() ? "" : ":", qPrintable(P.join(':')));
+    const std::unique_ptr<TGR32_CoreFilter> Filter = C.Create();
+    // The values as a new filter writes them: the form --apply takes back.
+    TSonTag Written(QStringLiteral("Filter"));
+    Filter->SaveSonTags(Written);
+    QStringList Values, Ranges;
+    for (const TFilterParameter& P : Filter->Parameters()) {
+      const TSonTag* Tag = Written.FindTag(P.Name.toString());
+      Values.append(P.Name.toString() + u'=' + (Tag ? Tag->Value() : QString()));
+      if (const QString R = RangeText(P); !R.isEmpty()) Ranges.append(R);
+    }
+    QString Line = ClassText(C.Name);
+    if (!Values.isEmpty()) Line += u':' + Values.join(u':');
+    if (!Ranges.isEmpty()) Line = Line.leftJustified(40) + QStringLiteral("  # ") + Ranges.join(QStringLiteral(", "));
+    std::printf("%s\n", qPrintable(Line));
   }
 }
 

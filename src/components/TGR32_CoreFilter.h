@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -19,6 +20,32 @@ namespace mozaro {
 class TGR32_Bitmap;
 class TGR32_FilterCollection;
 class TSonTag;
+
+/// How a filter parameter is stored in tags and edited: integers and Booleans as decimal
+/// numbers, floats in the file float format (single or double precision), colours as "$" and
+/// hexadecimal digits.
+enum class TFilterParameterKind : uint8_t { fpkInteger = 0, fpkFloat = 1, fpkDouble = 2, fpkBoolean = 3, fpkColor = 4 };
+
+/// One parameter of a filter class as the CLI and the filter dialog read it: the tag name
+/// (its history value is "." + Name), the kind, the default of a new filter and the range the
+/// filter dialog offers. Declared once per class, next to the field it describes.
+struct TFilterParameter {
+  QStringView Name;
+  TFilterParameterKind Kind = TFilterParameterKind::fpkInteger;
+  double Default = 0;
+  /// The filter dialog shows a control for it (a spin box over Min … Max in steps of Step, a
+  /// check box, a colour button); parameters without one keep what files and presets say.
+  bool Shown = false;
+  double Min = 0;
+  double Max = 0;
+  double Step = 1;
+  /// The setter limits a value into Min … Max before comparing it; otherwise the range only
+  /// guides input and files may hold anything.
+  bool Clamped = false;
+
+  /// Value lies in the offered range (always true for a parameter without a control).
+  bool InRange(double Value) const { return !Shown || (Value >= Min && Value <= Max); }
+};
 
 /// An image filter: a user-visible caption, an on/off switch and the parameters of its
 /// subclass. A filter lives in a TGR32_FilterCollection, which owns it and gives it its
@@ -63,6 +90,8 @@ class TGR32_CoreFilter : public THistoryTarget {
   virtual void DoPaint(TGR32_Bitmap& Buffer);
   /// Files the filter uses; no filter class adds any.
   virtual void GetUsesFile(QStringList& List);
+  /// The class's parameters in tag order; empty here and for classes without parameters.
+  virtual std::span<const TFilterParameter> Parameters() const { return {}; }
 
   // ---------------------------------------------------------------- properties
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_FilterRegister.h"
 #include "raster/EGR32_QvoException.h"
@@ -143,6 +146,12 @@ bool TGR32_FilterCollection::LoadSon(const QString& Name, bool Clear) {
 }
 
 bool TGR32_FilterCollection::SaveSon(const QString& Name, QString* Error) const {
+  // The name says where the preset goes, even into a folder that does not exist yet.
+  const QString Folder = QFileInfo(Name).absolutePath();
+  if (!QDir().mkpath(Folder)) {
+    if (Error) *Error = QStringLiteral("cannot create the folder %1").arg(Folder);
+    return false;
+  }
   TSonTag Root(RootTag.toString());
   SaveSonTags(Root);
   return SaveSonFile(Name, Root, Error);

@@ -375,6 +375,11 @@ bool TGR32_FrameBitmap::LoadSon(const QString& FileName) {
 
 bool TGR32_FrameBitmap::SaveSon(const QString& FileName) {
   const QString Folder = QFileInfo(FileName).absolutePath() + u'/';
+  // The name says where the frame goes, even into a folder that does not exist yet.
+  if (!QDir().mkpath(Folder)) {
+    FreeResource();
+    return false;
+  }
   struct TItem {
     TGR32_Bitmap* Bitmap;
     QStringView Tag;

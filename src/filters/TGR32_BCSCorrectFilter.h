@@ -1,52 +1,36 @@
-// The BCSCorrect image filter.
+// The brightness, contrast and saturation filter.
 #pragma once
 
-#include "components/TGR32_CoreFilter.h"
+#include "filters/TParameterFilter.h"
 
 namespace mozaro {
 
 /// Brightness, contrast (about 170) and saturation through tables.
-class TGR32_BCSCorrectFilter : public TGR32_CoreFilter {
+class TGR32_BCSCorrectFilter final : public TParameterFilter<TGR32_BCSCorrectFilter> {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_BCSCorrectFilter";
-  static constexpr QStringView BrightnessValue = u".Brightness";
-  static constexpr QStringView BrightnessTag = u"Brightness";
-  static constexpr QStringView ContrastValue = u".Contrast";
-  static constexpr QStringView ContrastTag = u"Contrast";
-  static constexpr QStringView SaturationValue = u".Saturation";
-  static constexpr QStringView SaturationTag = u"Saturation";
+  static constexpr QStringView StaticDescription = u"Яркость...";
+  static constexpr auto ParameterTable() {
+    return std::tuple{
+        Parameter(u"Brightness", &TGR32_BCSCorrectFilter::FBrightness, 15, Range(0, 255)),
+        Parameter(u"Contrast", &TGR32_BCSCorrectFilter::FContrast, 10, Range(0, 100)),
+        Parameter(u"Saturation", &TGR32_BCSCorrectFilter::FSaturation, 5, Range(0, 255))};
+  }
 
-  TGR32_BCSCorrectFilter();
-  std::string_view ClassName() const override { return StaticClassName; }
-  std::unique_ptr<TGR32_CoreFilter> NewInstance() const override { return std::make_unique<TGR32_BCSCorrectFilter>(); }
-  void Assign(const TGR32_CoreFilter& Source) override;
+  TGR32_BCSCorrectFilter() { Initialize(); }
   void DoPaint(TGR32_Bitmap& Buffer) override;
-  void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) override;
 
   int32_t Brightness() const { return FBrightness; }
-  void SetBrightness(int32_t Value) {
-    if (Value != FBrightness) ChangeBrightness(Value);
-  }
+  void SetBrightness(int32_t Value) { SetParameter<0>(Value); }
   int32_t Contrast() const { return FContrast; }
-  void SetContrast(int32_t Value) {
-    if (Value != FContrast) ChangeContrast(Value);
-  }
+  void SetContrast(int32_t Value) { SetParameter<1>(Value); }
   int32_t Saturation() const { return FSaturation; }
-  void SetSaturation(int32_t Value) {
-    if (Value != FSaturation) ChangeSaturation(Value);
-  }
-
- protected:
-  void LoadSonTagsUnknown(const TSonTag& Tag) override;
-  void SaveSonTagsUnknown(TSonTag& Parent) const override;
-  virtual void ChangeBrightness(int32_t Value) { ChangeParameter(BrightnessValue, FBrightness, Value); }
-  virtual void ChangeContrast(int32_t Value) { ChangeParameter(ContrastValue, FContrast, Value); }
-  virtual void ChangeSaturation(int32_t Value) { ChangeParameter(SaturationValue, FSaturation, Value); }
+  void SetSaturation(int32_t Value) { SetParameter<2>(Value); }
 
  private:
-  int32_t FBrightness = 15;
-  int32_t FContrast = 10;
-  int32_t FSaturation = 5;
+  int32_t FBrightness{};
+  int32_t FContrast{};
+  int32_t FSaturation{};
 };
 
 }  // namespace mozaro

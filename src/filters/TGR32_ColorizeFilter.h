@@ -1,52 +1,36 @@
-// The Colorize image filter.
+// The colorize filter.
 #pragma once
 
-#include "components/TGR32_CoreFilter.h"
+#include "filters/TParameterFilter.h"
 
 namespace mozaro {
 
 /// Tints the picture by its luminosity with one hue; opaque.
-class TGR32_ColorizeFilter : public TGR32_CoreFilter {
+class TGR32_ColorizeFilter final : public TParameterFilter<TGR32_ColorizeFilter> {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_ColorizeFilter";
-  static constexpr QStringView HueValue = u".Hue";
-  static constexpr QStringView HueTag = u"Hue";
-  static constexpr QStringView SaturationValue = u".Saturation";
-  static constexpr QStringView SaturationTag = u"Saturation";
-  static constexpr QStringView LuminosityValue = u".Luminosity";
-  static constexpr QStringView LuminosityTag = u"Luminosity";
+  static constexpr QStringView StaticDescription = u"Колоризация";
+  static constexpr auto ParameterTable() {
+    return std::tuple{
+        Parameter(u"Hue", &TGR32_ColorizeFilter::FHue, 50, Range(0, 360)),
+        Parameter(u"Saturation", &TGR32_ColorizeFilter::FSaturation, 50, Range(0, 100)),
+        Parameter(u"Luminosity", &TGR32_ColorizeFilter::FLuminosity, 0.5, Range(0, 1, 0.01))};
+  }
 
-  TGR32_ColorizeFilter();
-  std::string_view ClassName() const override { return StaticClassName; }
-  std::unique_ptr<TGR32_CoreFilter> NewInstance() const override { return std::make_unique<TGR32_ColorizeFilter>(); }
-  void Assign(const TGR32_CoreFilter& Source) override;
+  TGR32_ColorizeFilter() { Initialize(); }
   void DoPaint(TGR32_Bitmap& Buffer) override;
-  void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) override;
 
   int32_t Hue() const { return FHue; }
-  void SetHue(int32_t Value) {
-    if (Value != FHue) ChangeHue(Value);
-  }
+  void SetHue(int32_t Value) { SetParameter<0>(Value); }
   int32_t Saturation() const { return FSaturation; }
-  void SetSaturation(int32_t Value) {
-    if (Value != FSaturation) ChangeSaturation(Value);
-  }
+  void SetSaturation(int32_t Value) { SetParameter<1>(Value); }
   double Luminosity() const { return FLuminosity; }
-  void SetLuminosity(double Value) {
-    if (Value != FLuminosity) ChangeLuminosity(Value);
-  }
-
- protected:
-  void LoadSonTagsUnknown(const TSonTag& Tag) override;
-  void SaveSonTagsUnknown(TSonTag& Parent) const override;
-  virtual void ChangeHue(int32_t Value) { ChangeParameter(HueValue, FHue, Value); }
-  virtual void ChangeSaturation(int32_t Value) { ChangeParameter(SaturationValue, FSaturation, Value); }
-  virtual void ChangeLuminosity(double Value) { ChangeParameter(LuminosityValue, FLuminosity, Value); }
+  void SetLuminosity(double Value) { SetParameter<2>(Value); }
 
  private:
-  int32_t FHue = 50;
-  int32_t FSaturation = 50;
-  double FLuminosity = 0.5;
+  int32_t FHue{};
+  int32_t FSaturation{};
+  double FLuminosity{};
 };
 
 }  // namespace mozaro

@@ -1,44 +1,32 @@
-// The GausianBlur image filter.
+// The Gaussian blur filter.
 #pragma once
 
-#include "components/TGR32_CoreFilter.h"
+#include "filters/TParameterFilter.h"
 
 namespace mozaro {
 
 /// Blurs with a radius of Radius hundredths of the mean side (KernelSize is kept but has no effect).
-class TGR32_GausianBlurFilter : public TGR32_CoreFilter {
+class TGR32_GausianBlurFilter final : public TParameterFilter<TGR32_GausianBlurFilter> {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_GausianBlurFilter";
-  static constexpr QStringView RadiusValue = u".Radius";
-  static constexpr QStringView RadiusTag = u"Radius";
-  static constexpr QStringView KernelSizeValue = u".KernelSize";
-  static constexpr QStringView KernelSizeTag = u"KernelSize";
+  static constexpr QStringView StaticDescription = u"Размытие";
+  static constexpr auto ParameterTable() {
+    return std::tuple{
+        Parameter(u"Radius", &TGR32_GausianBlurFilter::FRadius, 0.1, Range(0, 1, 0.01)),
+        Parameter(u"KernelSize", &TGR32_GausianBlurFilter::FKernelSize, 3, NoSettings)};
+  }
 
-  TGR32_GausianBlurFilter();
-  std::string_view ClassName() const override { return StaticClassName; }
-  std::unique_ptr<TGR32_CoreFilter> NewInstance() const override { return std::make_unique<TGR32_GausianBlurFilter>(); }
-  void Assign(const TGR32_CoreFilter& Source) override;
+  TGR32_GausianBlurFilter() { Initialize(); }
   void DoPaint(TGR32_Bitmap& Buffer) override;
-  void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) override;
 
   float Radius() const { return FRadius; }
-  void SetRadius(float Value) {
-    if (Value != FRadius) ChangeRadius(Value);
-  }
+  void SetRadius(float Value) { SetParameter<0>(Value); }
   int32_t KernelSize() const { return FKernelSize; }
-  void SetKernelSize(int32_t Value) {
-    if (Value != FKernelSize) ChangeKernelSize(Value);
-  }
-
- protected:
-  void LoadSonTagsUnknown(const TSonTag& Tag) override;
-  void SaveSonTagsUnknown(TSonTag& Parent) const override;
-  virtual void ChangeRadius(float Value) { ChangeParameter(RadiusValue, FRadius, Value); }
-  virtual void ChangeKernelSize(int32_t Value) { ChangeParameter(KernelSizeValue, FKernelSize, Value); }
+  void SetKernelSize(int32_t Value) { SetParameter<1>(Value); }
 
  private:
-  float FRadius = 0.1f;
-  int32_t FKernelSize = 3;
+  float FRadius{};
+  int32_t FKernelSize{};
 };
 
 }  // namespace mozaro

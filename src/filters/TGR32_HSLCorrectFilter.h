@@ -1,49 +1,36 @@
-// The HSLCorrect image filter.
+// The hue, saturation and lightness correction filter.
 #pragma once
 
-#include "components/TGR32_CoreFilter.h"
+#include "filters/TParameterFilter.h"
 
 namespace mozaro {
 
-/// Shifts hue, saturation and lightness in integer HSL.
-class TGR32_HSLCorrectFilter : public TGR32_CoreFilter {
+/// Shifts hue, saturation and lightness in integer HSL. The setters limit Hue to −180 … 180 and the others to −255 … 255 before comparing.
+class TGR32_HSLCorrectFilter final : public TParameterFilter<TGR32_HSLCorrectFilter> {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_HSLCorrectFilter";
-  static constexpr QStringView HueValue = u".Hue";
-  static constexpr QStringView HueTag = u"Hue";
-  static constexpr QStringView SaturationValue = u".Saturation";
-  static constexpr QStringView SaturationTag = u"Saturation";
-  static constexpr QStringView LightnessValue = u".Lightness";
-  static constexpr QStringView LightnessTag = u"Lightness";
+  static constexpr QStringView StaticDescription = u"Оттенки";
+  static constexpr auto ParameterTable() {
+    return std::tuple{
+        Parameter(u"Hue", &TGR32_HSLCorrectFilter::FHue, 15, ClampedRange(-180, 180)),
+        Parameter(u"Saturation", &TGR32_HSLCorrectFilter::FSaturation, 10, ClampedRange(-255, 255)),
+        Parameter(u"Lightness", &TGR32_HSLCorrectFilter::FLightness, 5, ClampedRange(-255, 255))};
+  }
 
-  TGR32_HSLCorrectFilter();
-  std::string_view ClassName() const override { return StaticClassName; }
-  std::unique_ptr<TGR32_CoreFilter> NewInstance() const override { return std::make_unique<TGR32_HSLCorrectFilter>(); }
-  void Assign(const TGR32_CoreFilter& Source) override;
+  TGR32_HSLCorrectFilter() { Initialize(); }
   void DoPaint(TGR32_Bitmap& Buffer) override;
-  void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) override;
 
   int32_t Hue() const { return FHue; }
-  /// Limited to −180 … 180 before the comparison.
-  void SetHue(int32_t Value);
+  void SetHue(int32_t Value) { SetParameter<0>(Value); }
   int32_t Saturation() const { return FSaturation; }
-  /// Limited to −255 … 255 before the comparison.
-  void SetSaturation(int32_t Value);
+  void SetSaturation(int32_t Value) { SetParameter<1>(Value); }
   int32_t Lightness() const { return FLightness; }
-  /// Limited to −255 … 255 before the comparison.
-  void SetLightness(int32_t Value);
-
- protected:
-  void LoadSonTagsUnknown(const TSonTag& Tag) override;
-  void SaveSonTagsUnknown(TSonTag& Parent) const override;
-  virtual void ChangeHue(int32_t Value) { ChangeParameter(HueValue, FHue, Value); }
-  virtual void ChangeSaturation(int32_t Value) { ChangeParameter(SaturationValue, FSaturation, Value); }
-  virtual void ChangeLightness(int32_t Value) { ChangeParameter(LightnessValue, FLightness, Value); }
+  void SetLightness(int32_t Value) { SetParameter<2>(Value); }
 
  private:
-  int32_t FHue = 15;
-  int32_t FSaturation = 10;
-  int32_t FLightness = 5;
+  int32_t FHue{};
+  int32_t FSaturation{};
+  int32_t FLightness{};
 };
 
 }  // namespace mozaro

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "components/TGR32_Bitmap.h"
@@ -317,6 +318,27 @@ TEST_F(FilterCollectionTest, PresetFilesRoundTripAndRefuseOtherRoots) {
   EXPECT_FALSE(Other.LoadSon(GradientName, true));
   EXPECT_EQ(Other.Count(), 0);
   EXPECT_FALSE(Other.LoadSon(Dir.filePath(QStringLiteral("missing.son")), false));
+}
+
+TEST_F(FilterCollectionTest, PresetFileIsWrittenIntoAFolderThatDoesNotExistYet) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  Add(5);
+  const QString Name = Dir.filePath(QStringLiteral("Filter/Mine/Deeper/TProbeFilter.son"));
+  QString Error;
+  ASSERT_TRUE(Filters.SaveSon(Name, &Error)) << Error.toStdString();
+  TGR32_FilterCollection Other;
+  ASSERT_TRUE(Other.LoadSon(Name, true));
+  EXPECT_EQ(Other.Count(), 1);
+
+  // A file standing where the folder would be: refused with a reason, nothing written.
+  QFile Block(Dir.filePath(QStringLiteral("Blocked")));
+  ASSERT_TRUE(Block.open(QIODevice::WriteOnly));
+  Block.close();
+  const QString Blocked = Dir.filePath(QStringLiteral("Blocked/Sub/TProbeFilter.son"));
+  EXPECT_FALSE(Filters.SaveSon(Blocked, &Error));
+  EXPECT_TRUE(Error.contains(QStringLiteral("Blocked"))) << Error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Blocked));
 }
 
 TEST_F(FilterCollectionTest, DestructionFreesQuietlyAndTheHistoryForgetsTheFilters) {

@@ -283,6 +283,26 @@ TEST_F(FrameFileTest, SaveThenLoadGivesTheSameFrameWithItsImages) {
   EXPECT_TRUE(Tree.SameTree(Tree2));
 }
 
+TEST_F(FrameFileTest, SaveWritesIntoAFolderThatDoesNotExistYet) {
+  // With and without an image: the image goes beside the tree, into the new folder too.
+  for (const bool WithImage : {false, true}) {
+    TGR32_FrameBitmap F;
+    F.SetSize(7.0f);
+    if (WithImage) {
+      const QString Source = Outside + QStringLiteral("tile.png");
+      Put(Source, Png(Gradient(12, 12)));
+      F.Frame().SetName(Source);
+    }
+    const QString File = Advance + QStringLiteral("Frame/New%1/Deeper/f.son").arg(int(WithImage));
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(File).absolutePath()));
+    ASSERT_TRUE(F.SaveSon(File)) << WithImage;
+    TGR32_FrameBitmap G;
+    ASSERT_TRUE(G.LoadSon(File));
+    EXPECT_EQ(G.Size(), 7.0f);
+    EXPECT_EQ(QDir(QFileInfo(File).absolutePath()).entryList(QDir::Files).size(), WithImage ? 2 : 1);
+  }
+}
+
 TEST_F(FrameFileTest, SaveFailsWholeWhenAnImageCannotBeRead) {
   TGR32_FrameBitmap F;
   const QString Good = Outside + QStringLiteral("good.jpg");

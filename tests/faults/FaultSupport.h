@@ -2,6 +2,8 @@
 // snapshots that show stray files, and the locations of the Debian-shipped image corpora.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -227,4 +229,25 @@ inline QString XImageTestdata() { return QStringLiteral("/usr/share/gocode/src/g
 inline bool HaveGoCorpus() { return QFileInfo(GoImageTestdata() + QStringLiteral("/video-001.jpeg")).isFile(); }
 inline bool HaveXImageCorpus() { return QFileInfo(XImageTestdata() + QStringLiteral("/video-001.tiff")).isFile(); }
 
+// ---------------------------------------------------------------- skips
+
+/// CI=true: the machine was prepared by scripts/setup, so every tool and corpus the fault tests use
+/// is installed (strace, setpriv, the Go corpora). MOZARO_ALLOW_FAULT_SKIPS=1 lifts that for a
+/// CI-like run on a machine set up otherwise.
+inline bool ToolsAreInstalled() {
+  return qEnvironmentVariable("CI") == u"true" && qEnvironmentVariable("MOZARO_ALLOW_FAULT_SKIPS") != u"1";
+}
+
 }  // namespace mozaro::faults
+
+/// Leaves a fault test because a tool or corpus that scripts/setup installs is missing. Under CI
+/// that is a failure, so that a green run never hides a fault test that did not run; what the
+/// machine itself refuses (a mount, ptrace, chattr on its file system) stays a plain GTEST_SKIP.
+#define MOZARO_SKIP_WITHOUT_TOOL(Why)                                  \
+  do {                                                                 \
+    if (::mozaro::faults::ToolsAreInstalled()) {                       \
+      FAIL() << "CI: " << Why << " (scripts/setup installs it)";       \
+    } else {                                                           \
+      GTEST_SKIP() << Why;                                             \
+    }                                                                  \
+  } while (0)

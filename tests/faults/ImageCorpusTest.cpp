@@ -62,7 +62,7 @@ QString ReferenceOf(const QString& Path) {
 
 TEST(ImageCorpus, IM11_EveryDecodableFileLoadsAtItsSize) {
   if (!faults::HaveGoCorpus() || !faults::HaveXImageCorpus())
-    GTEST_SKIP() << "image corpus not installed (apt-get install golang-1.19-src golang-golang-x-image-dev)";
+    MOZARO_SKIP_WITHOUT_TOOL("image corpus not installed (apt-get install golang-1.19-src golang-golang-x-image-dev)");
   // IM-03: the three files whose data is damaged; every other file of the four folders must load.
   const QStringList Refused = {"invalid-crc32.png", "invalid-noend.png", "invalid-zlib.png"};
   int Loaded = 0, Missing = 0, WithReference = 0;

@@ -154,7 +154,7 @@ TEST_F(ImageRows, IM03_DamagedPngIsMissing) {
   } Cases[] = {{"crc.png", BadCrc}, {"zlib.png", BadZlib}, {"noend.png", NoEnd}};
   for (const auto& C : Cases) ExpectMissing(Put(C.Name, C.Bytes), C.Name);
 
-  if (!faults::HaveGoCorpus()) GTEST_SKIP() << "golang-1.19-src not installed: Go's invalid PNGs not checked";
+  if (!faults::HaveGoCorpus()) MOZARO_SKIP_WITHOUT_TOOL("golang-1.19-src not installed: Go's invalid PNGs not checked");
   for (const char* Name : {"invalid-crc32.png", "invalid-zlib.png", "invalid-noend.png"})
     ExpectMissing(faults::GoPngTestdata() + u'/' + QLatin1String(Name), Name);
 }
@@ -170,7 +170,7 @@ TEST_F(ImageRows, IM04_TruncatedFilesLoadAsPartialImages) {
   EXPECT_EQ(B.Height(), 256);
   EXPECT_TRUE(test::Near(B.Pixel(4, 4), test::QRed));
 
-  if (!faults::HaveGoCorpus()) GTEST_SKIP() << "golang-1.19-src not installed: Go's truncated files not checked";
+  if (!faults::HaveGoCorpus()) MOZARO_SKIP_WITHOUT_TOOL("golang-1.19-src not installed: Go's truncated files not checked");
   const struct {
     QString Path;
     QSize Size;
@@ -296,7 +296,7 @@ TEST_F(ImageRows, IM06_ThousandsOfScansAreRefused) {
 // ---------------------------------------------------------------- IM-08
 
 TEST_F(ImageRows, IM08_CmykJpegGivesTheReferenceColours) {
-  if (!faults::HaveGoCorpus()) GTEST_SKIP() << "golang-1.19-src not installed: no CMYK JPEG to read";
+  if (!faults::HaveGoCorpus()) MOZARO_SKIP_WITHOUT_TOOL("golang-1.19-src not installed: no CMYK JPEG to read");
   TGR32_Bitmap B;
   ASSERT_TRUE(B.LoadImageEn(faults::GoImageTestdata() + QStringLiteral("/video-001.cmyk.jpeg")));
   const QImage Reference(faults::GoImageTestdata() + QStringLiteral("/video-001.cmyk.png"));

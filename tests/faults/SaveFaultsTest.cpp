@@ -258,7 +258,7 @@ class InjectedSaveFaults : public SaveFaults {
   /// Runs the helper's save under strace with each error injection; the save refuses (or, for a write
   /// that may hit the diagnostics instead, succeeds) and the folder holds the old or the new document.
   void Run(const std::vector<TInjection>& Cases) {
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) GTEST_SKIP() << "strace not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) MOZARO_SKIP_WITHOUT_TOOL("strace not installed");
     const QStringList Args =
         QStringList{QStringLiteral(MOZARO_FAULT_HELPER), QStringLiteral("save"), QStringLiteral("album.cpf")} + Photos;
     int Index = 0;
@@ -374,7 +374,7 @@ TEST_F(SaveFaults, SV13_MissingSourcePhotoIsLeftOutAndReported) {
 }
 
 TEST_F(SaveFaults, SV13_UnreadableSourcePhotoIsLeftOutAndReported) {
-  if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) GTEST_SKIP() << "setpriv not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) MOZARO_SKIP_WITHOUT_TOOL("setpriv not installed");
   if (::getuid() != 0) GTEST_SKIP() << "needs root to run the saver as nobody";
   // Root reads every file: the saver runs as nobody, for whom one photo is unreadable.
   ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0755), 0);

@@ -15,15 +15,11 @@
 #include "components/TGR32_FilterRegister.h"
 #include "filters/FilterClasses.h"
 #include "filters/FilterKernels.h"
+#include "filters/SingleParameterFilters.h"
 #include "filters/TGR32_AncientPhotoFilter.h"
-#include "filters/TGR32_BloatFilter.h"
-#include "filters/TGR32_DisturbanceFilter.h"
-#include "filters/TGR32_FishEyeFilter.h"
-#include "filters/TGR32_GammaFilter.h"
 #include "filters/TGR32_GausianBlurFilter.h"
 #include "filters/TGR32_GrayScaleFilter.h"
 #include "filters/TGR32_HSLCorrectFilter.h"
-#include "filters/TGR32_TwirlFilter.h"
 #include "filters/TGausianBlur.h"
 #include "raster/TResampler.h"
 #include "storage/TManagerFolder.h"
@@ -150,6 +146,70 @@ TEST_F(FilterClassesTest, DescriptionsAndDefaultTags) {
   }
 }
 
+TEST_F(FilterClassesTest, ParameterListNamesTheWrittenTagsAndTheirDefaults) {
+  // The list the CLI and the filter dialog read is the one the tags are written from.
+  for (const TClassCase& C : Classes()) {
+    std::unique_ptr<TGR32_CoreFilter> F = FindFilterClass(QString::fromLatin1(C.Name))->Create();
+    const std::span<const TFilterParameter> Params = F->Parameters();
+    ASSERT_EQ(Params.size(), C.Defaults.size()) << C.Name;
+    for (size_t I = 0; I < Params.size(); ++I) {
+      const TFilterParameter& P = Params[I];
+      EXPECT_EQ(P.Name, C.Defaults[I].first) << C.Name;
+      QString Written = C.Defaults[I].second;
+      const double Value = P.Kind == TFilterParameterKind::fpkColor ? double(Written.mid(1).toUInt(nullptr, 16))
+                                                                    : Written.replace(u',', u'.').toDouble();
+      // Single-precision defaults are written widened.
+      EXPECT_NEAR(P.Default, Value, 1e-8) << C.Name << " " << P.Name.toString().toStdString();
+      if (P.Shown) {
+        EXPECT_TRUE(P.InRange(P.Default)) << C.Name;
+      }
+    }
+  }
+}
+
+TEST_F(FilterClassesTest, DialogRangesAreDeclaredWithTheParameters) {
+  using enum TFilterParameterKind;
+  struct TRangeCase {
+    const char* Class;
+    const char* Name;
+    TFilterParameterKind Kind;
+    bool Shown;
+    double Min, Max, Step;
+    bool Clamped;
+  };
+  const TRangeCase Cases[] = {
+      {"TGR32_GammaFilter", "Gamma", fpkFloat, true, 0, 7, 0.01, false},
+      {"TGR32_HSLCorrectFilter", "Hue", fpkInteger, true, -180, 180, 1, true},
+      {"TGR32_HSLCorrectFilter", "Lightness", fpkInteger, true, -255, 255, 1, true},
+      {"TGR32_BCSCorrectFilter", "Contrast", fpkInteger, true, 0, 100, 1, false},
+      {"TGR32_ColorizeFilter", "Luminosity", fpkDouble, true, 0, 1, 0.01, false},
+      {"TGR32_SharpenFilter", "Intensity", fpkInteger, false, 0, 0, 1, false},
+      {"TGR32_AncientPhotoFilter", "DrawPaper", fpkBoolean, true, 0, 1, 1, false},
+      {"TGR32_AncientPhotoFilter", "PaperColor", fpkColor, true, 0, 4294967295.0, 1, false},
+      {"TGR32_ContrastFilter", "Amount", fpkInteger, true, 0, 255, 1, false},
+      {"TGR32_MonochromeFilter", "Level", fpkInteger, true, 0, 255, 1, false},
+      {"TGR32_FishEyeFilter", "Scale", fpkFloat, false, 0, 0, 1, false},
+      {"TGR32_BloatFilter", "Scale", fpkFloat, true, -0.1, 0.5, 0.01, false},
+      {"TGR32_DisturbanceFilter", "Scale", fpkFloat, true, 1, 11, 0.01, false},
+      {"TGR32_TwirlFilter", "Scale", fpkFloat, true, 0, 0.5, 0.01, false},
+      {"TGR32_GausianBlurFilter", "KernelSize", fpkInteger, false, 0, 0, 1, false},
+  };
+  for (const TRangeCase& C : Cases) {
+    std::unique_ptr<TGR32_CoreFilter> F = FindFilterClass(QString::fromLatin1(C.Class))->Create();
+    const TFilterParameter* P = nullptr;
+    for (const TFilterParameter& Q : F->Parameters())
+      if (Q.Name == QLatin1StringView(C.Name)) P = &Q;
+    ASSERT_NE(P, nullptr) << C.Class << " " << C.Name;
+    EXPECT_EQ(P->Kind, C.Kind) << C.Class << " " << C.Name;
+    EXPECT_EQ(P->Shown, C.Shown) << C.Class << " " << C.Name;
+    EXPECT_EQ(P->Clamped, C.Clamped) << C.Class << " " << C.Name;
+    if (!C.Shown) continue;
+    EXPECT_EQ(P->Min, C.Min) << C.Class << " " << C.Name;
+    EXPECT_EQ(P->Max, C.Max) << C.Class << " " << C.Name;
+    EXPECT_EQ(P->Step, C.Step) << C.Class << " " << C.Name;
+  }
+}
+
 TEST_F(FilterClassesTest, TagsRoundTripForEveryClass) {
   TSonTag Tree(QStringLiteral("Filters"));
   for (const TClassCase& C : Classes())
@@ -203,7 +263,7 @@ TEST_F(FilterClassesTest, AssignCopiesParametersOfTheSameClassOnly) {
   TGR32_TwirlFilter Twirl;
   Twirl.SetEnable(false);
   Gamma.Assign(Twirl);
-  EXPECT_EQ(Gamma.Gamma(), 1.0f);
+  EXPECT_EQ(Gamma.Get(), 1.0f);
   EXPECT_EQ(Gamma.Description(), u"Закручивание");
   EXPECT_FALSE(Gamma.Enable());
 }
@@ -211,12 +271,12 @@ TEST_F(FilterClassesTest, AssignCopiesParametersOfTheSameClassOnly) {
 TEST_F(FilterClassesTest, GammaAndPaperAreAssignedWithoutHistoryButNotified) {
   auto& Gamma = Filters.Create<TGR32_GammaFilter>();
   TGR32_GammaFilter Source;
-  Source.SetGamma(2.0f);
+  Source.Set(2.0f);
   Source.SetCaption(Gamma.Caption());
   Owner.Keys.clear();
   const int Entries = History.Count();
   Gamma.Assign(Source);
-  EXPECT_EQ(Gamma.Gamma(), 2.0f);
+  EXPECT_EQ(Gamma.Get(), 2.0f);
   EXPECT_EQ(History.Count(), Entries);  // nothing recorded
   EXPECT_FALSE(Owner.Keys.isEmpty());   // but the layer rebuilds
 
@@ -272,11 +332,11 @@ TEST_F(FilterClassesTest, DistortionsWithoutStrengthLeaveThePicture) {
   A.Assign(Original);
   B.Assign(Original);
   TGR32_BloatFilter Bloat;
-  Bloat.SetScale(0);
+  Bloat.Set(0);
   Bloat.DoPaint(A);
   test::ExpectImagesMatch(A, Original, 0, "bloat");
   TGR32_TwirlFilter Twirl;
-  Twirl.SetScale(0);
+  Twirl.Set(0);
   Twirl.DoPaint(B);
   test::ExpectImagesMatch(B, Original, 0, "twirl");
 }
@@ -298,7 +358,7 @@ TEST_F(FilterClassesTest, DisturbanceMovesPixelsWithinItsReach) {
   B.Clear(0xFF336699u);
   B.FillRect(TRect{0, 0, 20, 40}, 0xFF000000u);
   TGR32_DisturbanceFilter F;
-  F.SetScale(5);
+  F.Set(5);
   F.DoPaint(B);
   for (int32_t Y = 6; Y < 34; ++Y) {
     EXPECT_EQ(B.Pixel(8, Y), 0xFF000000u);
