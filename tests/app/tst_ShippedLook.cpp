@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -319,6 +320,33 @@ class TShippedLookTest : public QObject {
     QDir().mkpath(MOZARO_SCREENSHOT_DIR);
     const QString Out = QStringLiteral(MOZARO_SCREENSHOT_DIR "/skin-%1.png").arg(QFileInfo(Skin.chopped(1)).fileName());
     QVERIFY(Grab.save(Out));
+  }
+
+  void MarkerAndCursorSheet() {
+    // Every handle of both sets (enabled row, disabled row) and every cursor, magnified three
+    // times on a light and a dark ground: a picture to look at, in the screenshot folder.
+    const QStringList Cursors = QDir(CursorSet).entryList({"*.cur"}, QDir::Files, QDir::Name);
+    QImage Sheet(MarkerImages.size() * 20 * 3, (MarkerSets.size() * 2 * 20 + 34) * 3 * 2, QImage::Format_ARGB32);
+    Sheet.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter P(&Sheet);
+    P.fillRect(0, Sheet.height() / 2, Sheet.width(), Sheet.height() / 2, QColor(0x30, 0x30, 0x30));
+    P.scale(3, 3);
+    for (int Ground : {0, Sheet.height() / 6}) {
+      int Y = Ground + 2;
+      for (const QString& Set : MarkerSets)
+        for (const char* State : {"Enabled/", "Disabled/"}) {
+          for (int I = 0; I < MarkerImages.size(); ++I)
+            P.drawImage(I * 20 + 2, Y, QImage(Data + Set + State + MarkerImages[I]));
+          Y += 20;
+        }
+      for (int I = 0; I < Cursors.size(); ++I) {
+        QImageReader Reader(CursorSet + Cursors[I], "cur");
+        P.drawImage(I * 36 + 2, Y, Reader.read());
+      }
+    }
+    P.end();
+    QDir().mkpath(MOZARO_SCREENSHOT_DIR);
+    QVERIFY(Sheet.save(QStringLiteral(MOZARO_SCREENSHOT_DIR "/markers-and-cursors.png")));
   }
 
   void DefaultsOfTheSettingsExist() {
