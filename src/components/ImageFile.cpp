@@ -414,6 +414,24 @@ TImageReadResult ReadImageFile(const QString& Path, const TImageReadOptions& Opt
   return ReadImageData(Data, Options);
 }
 
+QString ImageFileExtension(const QString& Path) {
+  int64_t Size = 0;
+  TImageReadError Error = TImageReadError::None;
+  const int Fd = OpenImageFile(Path, Size, Error);
+  if (Fd < 0) return QString();
+  char Head[12] = {};
+  const ssize_t Got = ::pread(Fd, Head, sizeof Head, 0);
+  ::close(Fd);
+  const QByteArray H(Head, Got > 0 ? qsizetype(Got) : 0);
+  if (H.startsWith("\xFF\xD8\xFF")) return QStringLiteral("jpg");
+  if (H.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
+  if (H.startsWith("GIF87a") || H.startsWith("GIF89a")) return QStringLiteral("gif");
+  if (H.startsWith("BM")) return QStringLiteral("bmp");
+  if (H.startsWith(QByteArray("II*\0", 4)) || H.startsWith(QByteArray("MM\0*", 4))) return QStringLiteral("tif");
+  if (H.size() == 12 && H.startsWith("RIFF") && H.mid(8, 4) == "WEBP") return QStringLiteral("webp");
+  return QString();
+}
+
 QSize ReadImageFileSize(const QString& Path) {
   int64_t Size = 0;
   TImageReadError Error = TImageReadError::None;
