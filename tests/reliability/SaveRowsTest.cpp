@@ -118,7 +118,9 @@ TEST_F(SaveRows, SV13_AwkwardNamesAreAllPackedAndRenderTheSameOnACleanDataFolder
   for (qsizetype I = 0; I < qsizetype(Sources.size()); ++I) {
     SCOPED_TRACE(Sources[size_t(I)].Path.toStdString());
     EXPECT_TRUE(Packed.contains(Bytes[I]));
-    if (!Sources[size_t(I)].StoredAs.isEmpty()) EXPECT_TRUE(Names.contains(Sources[size_t(I)].StoredAs));
+    if (!Sources[size_t(I)].StoredAs.isEmpty()) {
+      EXPECT_TRUE(Names.contains(Sources[size_t(I)].StoredAs)) << Names.join(u' ').toStdString();
+    }
   }
 
   // Another machine: none of the sources, an empty user data folder, a fresh view.
