@@ -98,9 +98,38 @@ QSize DeclaredMagnitude(QSize S) {
   return QSize(S.width() == INT_MIN ? INT_MAX : std::abs(S.width()), S.height() == INT_MIN ? INT_MAX : std::abs(S.height()));
 }
 
-/// The size Reader will decode to, as positive sides. For a GIF that is the logical screen of its
-/// header (Qt draws the frames onto it), whatever Reader.size() says: for a screen far wider than
-/// the first frame Qt reports the frame, so a 49919 x 5 picture would pass as 7 x 5.
+/// Bytes of a GIF searched for its first frame when the logical screen has a zero side.
+constexpr qsizetype GifHeadBytes = 64 * 1024;
+
+/// The picture Qt's GIF reader draws, from the file's first bytes: the logical screen of the header,
+/// a zero side of it replaced by the first frame's far edge (left + width, top + height) as Qt does.
+/// QSize(0, 0) when that frame is not within Head: such a file is refused, never sized two ways.
+QSize GifCanvasSize(const QByteArray& Head) {
+  const auto Byte = [&](qsizetype I) { return I < Head.size() ? int(uchar(Head[I])) : -1; };
+  const auto Le16 = [&](qsizetype I) { return Byte(I) < 0 || Byte(I + 1) < 0 ? -1 : Byte(I) | (Byte(I + 1) << 8); };
+  if (Head.size() < 13) return QSize(0, 0);
+  const int W = Le16(6), H = Le16(8);
+  if (W > 0 && H > 0) return QSize(W, H);
+  qsizetype At = 13;
+  if (Byte(10) & 0x80) At += 3 * (qsizetype(1) << ((Byte(10) & 7) + 1));
+  while (Byte(At) >= 0) {
+    if (Byte(At) == 0x2C) {  // image descriptor
+      const int Left = Le16(At + 1), Top = Le16(At + 3), FW = Le16(At + 5), FH = Le16(At + 7);
+      if (Left < 0 || Top < 0 || FW < 0 || FH < 0) break;
+      return QSize(W > 0 ? W : Left + FW, H > 0 ? H : Top + FH);
+    }
+    if (Byte(At) != 0x21) break;  // trailer or garbage before any frame
+    At += 2;                      // extension introducer and label, then its sub-blocks
+    for (int Length = Byte(At); Length > 0; Length = Byte(At)) At += 1 + Length;
+    if (Byte(At) < 0) break;
+    ++At;  // block terminator
+  }
+  return QSize(0, 0);
+}
+
+/// The size Reader will decode to, as positive sides. For a GIF that is the picture Qt draws the
+/// frames onto (GifCanvasSize), whatever Reader.size() says: Qt reports the first frame, so a
+/// 49919 x 5 picture would pass as 7 x 5.
 QSize DecodedSize(QImageReader& Reader) {
   QSize S = DeclaredMagnitude(Reader.size());
   QIODevice* Device = Reader.device();
@@ -109,13 +138,10 @@ QSize DecodedSize(QImageReader& Reader) {
     QByteArray Head;
     const qint64 At = Device->pos();
     if (!Device->isSequential() && Device->seek(0)) {
-      Head = Device->read(10);
+      Head = Device->read(GifHeadBytes);
       Device->seek(At);
     }
-    if (Head.size() == 10) {
-      const auto Le16 = [&](int I) { return int(uchar(Head[I])) | (int(uchar(Head[I + 1])) << 8); };
-      if (Le16(6) > 0 && Le16(8) > 0) S = QSize(Le16(6), Le16(8));
-    }
+    S = GifCanvasSize(Head);
   }
   return S;
 }
@@ -301,6 +327,9 @@ TImageReadResult ReadWithQt(QIODevice& Device, const QByteArray& Format) {
   Reader.setAutoTransform(true);
   QImage Image = Reader.read();
   if (Image.isNull()) return Failure(TImageReadError::DecodeFailed, Reader.errorString());
+  // The size query answers from the header; a picture of another size would make it lie.
+  if (Format == "gif" && Image.size() != Declared)
+    return Failure(TImageReadError::DecodeFailed, QStringLiteral("the picture does not match its header"));
   if (!DeclaredSizeAllowed(Image.size())) {
     return Failure(TImageReadError::DeclaredSizeTooLarge, QStringLiteral("decoded size too large"));
   }
@@ -340,28 +369,108 @@ QImage ApplyExifOrientation(const QImage& Image, int32_t Orientation) {
   }
 }
 
-/// A PNG cut before its first ancillary chunk that claims more bytes than the file still holds, with an
-/// IEND chunk put after the rest; the PNG itself otherwise. Such a chunk cannot be read whole
-/// anyway, and Qt's reader would first allocate (and fill) a buffer of the claimed size: a 217-byte
-/// file asking for 1.7 GB. What comes before the cut loads as a truncated PNG does.
-QByteArray WithoutOverlongPngChunks(const QByteArray& Data) {
-  static constexpr char IendChunk[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
-  qsizetype At = 8;  // after the signature
-  while (At + 8 <= Data.size()) {
-    const uint32_t Length = (uint32_t(uchar(Data[At])) << 24) | (uint32_t(uchar(Data[At + 1])) << 16) |
-                            (uint32_t(uchar(Data[At + 2])) << 8) | uint32_t(uchar(Data[At + 3]));
-    const int64_t End = int64_t(At) + 12 + Length;
-    if (End > Data.size()) {
-      // A cut image-data chunk stays: it is read as far as it goes. An ancillary chunk (lower-case
-      // first letter: text, profiles, …) is what gets read whole into memory first.
-      const bool Ancillary = At + 4 < Data.size() && Data[At + 4] >= 'a' && Data[At + 4] <= 'z';
-      return Ancillary ? Data.left(At) + QByteArray(IendChunk, 12) : Data;
-    }
-    if (Data.mid(At + 4, 4) == "IEND") break;
-    At = qsizetype(End);
-  }
-  return Data;
+namespace {
+
+/// Chunks Qt's PNG reader is given besides the critical ones: those that change how pixels decode,
+/// all of a small fixed size.
+bool IsKeptAncillaryPngChunk(const QByteArray& Type) {
+  static const QByteArray Kept[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs"};
+  return std::find(std::begin(Kept), std::end(Kept), Type) != std::end(Kept);
 }
+/// Critical chunks (upper-case first letter) always go to the reader: it must see and refuse what it
+/// does not know.
+bool Critical(const QByteArray& Type) { return Type.size() == 4 && Type[0] >= 'A' && Type[0] <= 'Z'; }
+/// Longest kept ancillary chunk (the fixed-size ones above are a few bytes; tRNS at most 256).
+constexpr uint32_t MaxKeptPngChunk = 64 * 1024;
+/// Most chunks before the image data: more is no picture anyone made.
+constexpr int MaxPngChunksBeforeData = 100000;
+
+/// Reads Length bytes at At of a file or of bytes in memory, in blocks for a file.
+class TByteSource {
+ public:
+  explicit TByteSource(const QByteArray& Data) : FData(Data), FSize(Data.size()) {}
+  TByteSource(int Fd, int64_t Size) : FFd(Fd), FSize(Size) {}
+  int64_t Size() const { return FSize; }
+  QByteArray Read(int64_t At, int64_t Length) {
+    Length = std::clamp<int64_t>(Length, 0, std::max<int64_t>(FSize - At, 0));
+    if (FFd < 0) return FData.mid(qsizetype(At), qsizetype(Length));
+    if (At < FBlockAt || At + Length > FBlockAt + FBlock.size()) {
+      FBlock.resize(qsizetype(std::max<int64_t>(Length, BlockSize)));
+      const ssize_t Got = ::pread(FFd, FBlock.data(), size_t(FBlock.size()), off_t(At));
+      FBlock.resize(Got > 0 ? qsizetype(Got) : 0);
+      FBlockAt = At;
+    }
+    return FBlock.mid(qsizetype(At - FBlockAt), qsizetype(Length));
+  }
+
+ private:
+  static constexpr int64_t BlockSize = 64 * 1024;
+  QByteArray FData;
+  int FFd = -1;
+  int64_t FSize = 0;
+  QByteArray FBlock;
+  int64_t FBlockAt = 0;
+};
+
+/// What Qt's PNG reader gets of a PNG: the signature, the critical chunks and the few ancillary ones
+/// that change how pixels decode; with HeaderOnly only what comes before the first image data plus that
+/// chunk's header (all the size query reads). Changed tells whether anything was left out or cut.
+QByteArray PngForReader(TByteSource& Source, bool HeaderOnly, bool* Changed) {
+  static constexpr char IendChunk[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+  QByteArray Out = Source.Read(0, 8);
+  bool Dropped = false;
+  int64_t At = 8;
+  int Chunks = 0;
+  auto End = [&](bool Cut) {
+    if (Cut) Out.append(IendChunk, 12);
+    if (Changed) *Changed = Dropped || Cut;
+    return Out;
+  };
+  while (At + 8 <= Source.Size()) {
+    const QByteArray Head = Source.Read(At, 8);
+    const uint32_t Length = (uint32_t(uchar(Head[0])) << 24) | (uint32_t(uchar(Head[1])) << 16) |
+                            (uint32_t(uchar(Head[2])) << 8) | uint32_t(uchar(Head[3]));
+    const QByteArray Type = Head.mid(4, 4);
+    const int64_t Next = At + 12 + int64_t(Length);
+    if (Type == "IDAT") {
+      // Image data is read in small pieces whatever its declared length; a cut chunk is read as far
+      // as it goes. The size query needs no more than the header of the first one.
+      if (HeaderOnly) {
+        Out.append(Head);
+        return End(false);
+      }
+      Out.append(Source.Read(At, Next - At));
+      if (Next > Source.Size()) return End(false);
+    } else if (Type == "IEND") {
+      Out.append(Source.Read(At, 12));
+      return End(false);
+    } else if (Critical(Type) && Next > Source.Size()) {
+      // libpng refuses these by their length before reading them.
+      Out.append(Source.Read(At, Source.Size() - At));
+      return End(false);
+    } else if (Next > Source.Size() || ++Chunks > MaxPngChunksBeforeData) {
+      // A chunk longer than what is left of the file cannot be read whole, and Qt's reader would first
+      // allocate and clear a buffer of the claimed size (a 116-byte file asking for 1.7 GB): the
+      // picture ends here, and what comes before loads as a truncated PNG does.
+      return End(true);
+    } else if (Critical(Type) || (IsKeptAncillaryPngChunk(Type) && Length <= MaxKeptPngChunk)) {
+      Out.append(Source.Read(At, Next - At));
+    } else {
+      // Text, profiles, EXIF and private chunks change no pixel, and the decoder would hold them (or
+      // inflate them, without a limit) in memory.
+      Dropped = true;
+    }
+    At = Next;
+  }
+  return End(false);  // no end chunk: refused as before
+}
+
+QByteArray PngForReader(const QByteArray& Data, bool HeaderOnly, bool* Changed) {
+  TByteSource Source(Data);
+  return PngForReader(Source, HeaderOnly, Changed);
+}
+
+}  // namespace
 
 TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& Options) {
   if (Data.isEmpty()) return Failure(TImageReadError::EmptyFile, QStringLiteral("empty"));
@@ -391,10 +500,11 @@ TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& 
     if (!State.NeedsGenericReader) return Failure(State.Error, QString::fromLocal8Bit(State.Message));
   }
   if (Format == "png") {
-    const QByteArray Whole = WithoutOverlongPngChunks(Data);
-    if (Whole.size() != Data.size()) {
+    bool Changed = false;
+    const QByteArray Safe = PngForReader(Data, false, &Changed);
+    if (Changed) {
       QBuffer Cut;
-      Cut.setData(Whole);
+      Cut.setData(Safe);
       Cut.open(QIODevice::ReadOnly);
       return ReadWithQt(Cut, Format);
     }
@@ -414,23 +524,62 @@ TImageReadResult ReadImageFile(const QString& Path, const TImageReadOptions& Opt
   return ReadImageData(Data, Options);
 }
 
+QString ImageFileExtension(const QString& Path) {
+  int64_t Size = 0;
+  TImageReadError Error = TImageReadError::None;
+  const int Fd = OpenImageFile(Path, Size, Error);
+  if (Fd < 0) return QString();
+  char Head[12] = {};
+  const ssize_t Got = ::pread(Fd, Head, sizeof Head, 0);
+  ::close(Fd);
+  const QByteArray H(Head, Got > 0 ? qsizetype(Got) : 0);
+  if (H.startsWith("\xFF\xD8\xFF")) return QStringLiteral("jpg");
+  if (H.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
+  if (H.startsWith("GIF87a") || H.startsWith("GIF89a")) return QStringLiteral("gif");
+  if (H.startsWith("BM")) return QStringLiteral("bmp");
+  if (H.startsWith(QByteArray("II*\0", 4)) || H.startsWith(QByteArray("MM\0*", 4))) return QStringLiteral("tif");
+  if (H.size() == 12 && H.startsWith("RIFF") && H.mid(8, 4) == "WEBP") return QStringLiteral("webp");
+  return QString();
+}
+
+namespace {
+
+/// The size the image in the open file decodes to, in displayed orientation, reading its header only;
+/// an invalid QSize when it is not one of the readable formats. A PNG's header goes to the reader
+/// through PngForReader, as its pixels do, so that the query allocates no more than the decoder may.
+QSize HeaderDecodedSize(int Fd, int64_t Size) {
+  TByteSource Source(Fd, Size);
+  QBuffer Head;
+  QFile File;
+  QIODevice* Device = &File;
+  bool Open = false;
+  if (Source.Read(0, 8) == QByteArray("\x89PNG\r\n\x1A\n", 8)) {
+    Head.setData(PngForReader(Source, true, nullptr));
+    Device = &Head;
+    Open = Head.open(QIODevice::ReadOnly);
+  } else {
+    Open = File.open(Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+  }
+  if (!Open) return QSize();
+  QImageReader Reader(Device);
+  Reader.setDecideFormatFromContent(true);
+  if (!IsReadableFormat(Reader.format())) return QSize();
+  QSize S = DecodedSize(Reader);
+  if (!S.isValid()) return S;
+  if (Reader.transformation() & QImageIOHandler::TransformationRotate90) S.transpose();
+  return S;
+}
+
+}  // namespace
+
 QSize ReadImageFileSize(const QString& Path) {
   int64_t Size = 0;
   TImageReadError Error = TImageReadError::None;
   const int Fd = OpenImageFile(Path, Size, Error);
   if (Fd < 0) return QSize();
-  QFile File;
-  if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(Fd);
-    return QSize();
-  }
-  QImageReader Reader(&File);
-  Reader.setDecideFormatFromContent(true);
-  if (!IsReadableFormat(Reader.format())) return QSize();
-  QSize S = DecodedSize(Reader);
-  if (!DeclaredSizeAllowed(S)) return QSize();
-  if (Reader.transformation() & QImageIOHandler::TransformationRotate90) S.transpose();
-  return S;
+  const QSize S = HeaderDecodedSize(Fd, Size);
+  ::close(Fd);
+  return DeclaredSizeAllowed(S) ? S : QSize();
 }
 
 int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Options) {
@@ -441,10 +590,20 @@ int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Opt
   // The headers before the frame (EXIF with its thumbnail among them) fit in this.
   QByteArray Head(qsizetype(std::min<int64_t>(Size, 256 * 1024)), Qt::Uninitialized);
   const ssize_t Got = ::pread(Fd, Head.data(), size_t(Head.size()), 0);
-  ::close(Fd);
-  if (Got <= 0) return -1;
+  if (Got <= 0) {
+    ::close(Fd);
+    return -1;
+  }
   Head.resize(qsizetype(Got));
-  if (Head.startsWith("\xFF\xD8")) {
+  if (!Head.startsWith("\xFF\xD8")) {
+    // Turned or not, the decoded image holds the same number of pixels.
+    const QSize S = HeaderDecodedSize(Fd, Size);
+    ::close(Fd);
+    if (!DeclaredSizeAllowed(S)) return -1;
+    return Size + 3 * int64_t(S.width()) * S.height() * 4;
+  }
+  ::close(Fd);
+  {
     jpeg_decompress_struct Info;
     TJpegDecodeState State;
     TJpegErrorManager Err;
@@ -477,13 +636,6 @@ int64_t EstimateImageReadBytes(const QString& Path, const TImageReadOptions& Opt
     jpeg_destroy_decompress(&Info);
     return Size + Coefficients + 2 * Out;
   }
-  QBuffer Buffer(&Head);
-  Buffer.open(QIODevice::ReadOnly);
-  QImageReader Reader(&Buffer);
-  Reader.setDecideFormatFromContent(true);
-  const QSize S = DecodedSize(Reader);
-  if (!S.isValid() || !DeclaredSizeAllowed(S)) return -1;
-  return Size + 3 * int64_t(S.width()) * S.height() * 4;
 }
 
 // ---------------------------------------------------------------- writing

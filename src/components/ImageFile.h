@@ -63,6 +63,11 @@ TImageReadResult ReadImageFile(const QString& Path, const TImageReadOptions& Opt
 /// Same, from bytes already in memory.
 TImageReadResult ReadImageData(const QByteArray& Data, const TImageReadOptions& Options = {});
 
+/// The usual extension ("jpg", "png", "gif", "bmp", "tif", "webp") of the readable image format the
+/// file's first bytes announce; empty when they announce none or the file is no regular file. Reads a
+/// few bytes only and never blocks.
+QString ImageFileExtension(const QString& Path);
+
 /// Pixel size of an image file in displayed orientation, reading only its header;
 /// an invalid QSize when the file would not load.
 QSize ReadImageFileSize(const QString& Path);

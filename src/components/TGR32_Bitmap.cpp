@@ -12,6 +12,7 @@
 #include "components/QvoUtils.h"
 #include "components/SoftShadow.h"
 #include "components/Wallpaper.h"
+#include "storage/Archive.h"
 #include "storage/TSonTag.h"
 
 namespace mozaro {
@@ -400,12 +401,30 @@ QString TGR32_Bitmap::GetOldSavedName() const {
 QString TGR32_Bitmap::GetNewSavedName() {
   if (FName.isEmpty()) return QString();
   if (IsUnresolvedName()) return FName;
-  if (DataFolders::InBaseOrAdvance(FName)) return DataFolders::ExpandBaseOrAdvance(FName);
+  if (DataFolders::InBaseOrAdvance(FName)) {
+    // Shipped files stay where they are, under whatever name they have. The user's own files travel
+    // in the archive under their relative name, which must then be a valid archive name; one that is
+    // not goes in under a generated name like any other photo.
+    const QString Relative = DataFolders::ExpandBaseOrAdvance(FName);
+    if (DataFolders::InBase(FName) || IsValidArchivePath(Relative)) return Relative;
+  }
   if (FFlags.Contains(TGR32_BitmapFlag::bfReplacedToBlank)) return DataFolders::ExpandBase(BlankImageName.toString());
   if (FStoredName.isEmpty()) FStoredName = UniqueTimeName();
-  if (!FStoredExt.isEmpty()) return FStoredName + FStoredExt;
+  return FStoredName + StoredExtension();
+}
+
+QString TGR32_Bitmap::StoredExtension() const {
+  if (!FStoredExt.isEmpty()) return FStoredExt;
+  // The file's own extension when it can be part of an archive name ("2 final", "JPEG~", "закат" or
+  // one of 40 letters cannot); else the one its content calls for, else none: the reader decides the
+  // format from the content anyway.
   const QString Suffix = QFileInfo(FName).suffix();
-  return Suffix.isEmpty() ? FStoredName : FStoredName + u'.' + Suffix;
+  const bool Plain = !Suffix.isEmpty() && Suffix.size() <= MaxStoredExtLength &&
+                     std::all_of(Suffix.begin(), Suffix.end(),
+                                 [](QChar C) { return C.unicode() < 128 && C.isLetterOrNumber(); });
+  if (Plain) return u'.' + Suffix;
+  const QString FromContent = ImageFileExtension(FName);
+  return FromContent.isEmpty() ? QString() : u'.' + FromContent;
 }
 
 QString TGR32_Bitmap::GetNormalizeName() const {

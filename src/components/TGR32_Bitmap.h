@@ -150,9 +150,15 @@ class TGR32_Bitmap : public TBitmap32, public THistoryTarget {
 
   /// File to pack into a project: Name, or empty for library files and blank placeholders.
   virtual QString GetOldSavedName() const;
-  /// Name inside the project: relative to its data folder, the blank image, or a unique
-  /// generated name with the file's (or the forced) extension.
+  /// Name inside the project, always a valid archive name when the file is packed: relative to
+  /// its data folder (the user's files only when that name is a valid archive name), the blank
+  /// image, or a unique generated name with StoredExtension.
   virtual QString GetNewSavedName();
+  /// Longest extension of the source file kept on a generated stored name.
+  static constexpr int MaxStoredExtLength = 16;
+  /// The forced extension; else the file's own when it is 1 to MaxStoredExtLength ASCII letters and
+  /// digits; else the one of the image format its content holds; else none.
+  QString StoredExtension() const;
   /// Name, or the full path of the blank image with bfReplacedToBlank.
   virtual QString GetNormalizeName() const;
   /// Adds the file to pack and its name in the archive, when there is one.

@@ -753,23 +753,17 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
     if (!SaveSon(SonPath)) {
       FLastError = QStringLiteral("cannot write Project.son");
     } else {
+      // Every used file goes to the archive; the files of the shipped data folders are not in the list.
       std::vector<TArchiveEntry> Entries;
-      QStringList Names;
-      for (qsizetype I = 0; I + 1 < Uses.size(); I += 2) {
-        const QString& Path = Uses[I];
-        const QString& Stored = Uses[I + 1];
-        // Names that are not flat archive names refer to the data folders: never packed.
-        if (Path.isEmpty() || !IsValidArchiveName(Stored) || Names.contains(Stored, Qt::CaseInsensitive)) continue;
-        Names.append(Stored);
-        Entries.push_back(TArchiveEntry{Path, Stored});
-      }
+      for (qsizetype I = 0; I + 1 < Uses.size(); I += 2)
+        if (!Uses[I].isEmpty()) Entries.push_back(TArchiveEntry{Uses[I], Uses[I + 1]});
       const TArchiveResult Written = WriteArchive(Name, Entries);
       Result = Written.Ok();
       if (!Result) FLastError = Written.Reason;
-      // Photos that disappeared were left out; their references stay in the tree and the user is told.
-      for (const QString& Missing : Written.Missing)
-        for (const TArchiveEntry& E : Entries)
-          if (E.Name == Missing) AddMissingFile(E.Path);
+      // A file that could not be packed (gone, unreadable, too large) is left out; its reference
+      // stays in the tree and the user is told through the missing-files report.
+      if (Result)
+        for (const QString& Missing : Written.MissingPaths) AddMissingFile(Missing);
     }
   }
   if (Result) {

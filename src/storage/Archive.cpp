@@ -3,7 +3,10 @@
 #include "storage/FileUtils.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 #include <zip.h>
 
@@ -81,6 +84,10 @@ TArchiveResult CheckEntries(zip_t* Z, const TArchiveLimits& Limits, uint64_t Tot
     return Refuse(aeTooManyEntries, QStringLiteral("%1 entries (at most %2)").arg(Count).arg(Limits.MaxEntries));
 
   QSet<QString> Seen;
+  // Folders that nested file names need, and the names of the files themselves (ignoring case): a name
+  // that is both ("a" and "a/b.jpg") could not be unpacked, or only on a case-sensitive file system.
+  QSet<QString> Folders;
+  QStringList Files;
   uint64_t Total = 0;
   bool HaveRequired = Limits.RequiredEntry.isEmpty();
   for (zip_uint64_t I = 0; I < zip_uint64_t(Count); ++I) {
@@ -90,9 +97,10 @@ TArchiveResult CheckEntries(zip_t* Z, const TArchiveLimits& Limits, uint64_t Tot
     QString Name = QString::fromLatin1(RawName);
     const bool Directory = Name.endsWith(u'/');
     const QString Bare = Directory ? Name.chopped(1) : Name;
-    if (!IsValidArchiveName(Bare)) return Refuse(aeBadName, QStringLiteral("unsafe entry name"), Name);
-    if (Seen.contains(Bare.toLower())) return Refuse(aeDuplicateName, QStringLiteral("duplicate entry name"), Name);
-    Seen.insert(Bare.toLower());
+    if (!IsValidArchivePath(Bare)) return Refuse(aeBadName, QStringLiteral("unsafe entry name"), Name);
+    const QString Key = Bare.toLower();
+    if (Seen.contains(Key)) return Refuse(aeDuplicateName, QStringLiteral("duplicate entry name"), Name);
+    Seen.insert(Key);
 
     zip_stat_t St;
     zip_stat_init(&St);
@@ -114,7 +122,10 @@ TArchiveResult CheckEntries(zip_t* Z, const TArchiveLimits& Limits, uint64_t Tot
       if (Type != 0 && Type != (Directory ? S_IFDIR : S_IFREG))
         return Refuse(aeNotRegularEntry, QStringLiteral("entry is not a regular file"), Name);
     }
-    if (Directory) continue;  // never created: we only write flat names
+    if (Directory) continue;  // never created as such: folders come from the file names below them
+    Files.append(Key);
+    for (qsizetype Slash = Key.indexOf(u'/'); Slash >= 0; Slash = Key.indexOf(u'/', Slash + 1))
+      Folders.insert(Key.left(Slash));
 
     if (St.size > uint64_t(Limits.MaxEntrySize) || (IsTagFileName(Name) && St.size > uint64_t(Limits.MaxTagFileSize)))
       return Refuse(aeEntryTooLarge, QStringLiteral("entry of %1 bytes is too large").arg(St.size), Name);
@@ -132,26 +143,73 @@ TArchiveResult CheckEntries(zip_t* Z, const TArchiveLimits& Limits, uint64_t Tot
     }
     Plan.push_back({I, Name, St.size});
   }
+  for (const QString& File : Files)
+    if (Folders.contains(File)) return Refuse(aeBadName, QStringLiteral("a file name is also a folder name"), File);
   if (!HaveRequired) return Refuse(aeMissingRequired, QStringLiteral("%1 is missing").arg(Limits.RequiredEntry));
   return {};
 }
+
+/// Closes a descriptor unless it is the extraction folder itself.
+void CloseFolder(int Fd, int DirFd) {
+  if (Fd >= 0 && Fd != DirFd) ::close(Fd);
+}
+
+/// The folder below DirFd that holds the nested entry Name ("a/b/c.jpg" → "a/b"), made where missing (0700)
+/// and never entered through a link. Folders made are appended to Created (relative names, parents first).
+/// Returns DirFd itself for a flat name, -1 with errno set on failure.
+int EntryFolder(int DirFd, const QString& Name, QStringList& Created) {
+  const QStringList Parts = Name.split(u'/');
+  int Fd = DirFd;
+  QString Relative;
+  for (qsizetype I = 0; I + 1 < Parts.size(); ++I) {
+    const QByteArray Segment = Parts[I].toLatin1();
+    Relative += (Relative.isEmpty() ? QString() : QStringLiteral("/")) + Parts[I];
+    if (::mkdirat(Fd, Segment.constData(), 0700) == 0) {
+      Created.append(Relative);
+    } else if (errno != EEXIST) {
+      const int Errno = errno;
+      CloseFolder(Fd, DirFd);
+      errno = Errno;
+      return -1;
+    }
+    const int Next = ::openat(Fd, Segment.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int Errno = errno;
+    CloseFolder(Fd, DirFd);
+    if (Next < 0) {
+      errno = Errno;
+      return -1;
+    }
+    Fd = Next;
+  }
+  return Fd;
+}
+
+/// The last segment of a stored name.
+QByteArray LeafName(const QString& Name) { return Name.mid(Name.lastIndexOf(u'/') + 1).toLatin1(); }
 
 /// Reads every planned entry to its end (so libzip checks the CRC) and, when DirFd is a folder, writes it there.
 TArchiveResult ReadEntries(zip_t* Z, const std::vector<TPlanned>& Plan, const TArchiveLimits& Limits, int DirFd) {
   TArchiveResult Result;
   QStringList Created;
+  QStringList CreatedFolders;
   std::unique_ptr<char[]> Buffer(new char[BufferSize]);
   auto RemoveCreated = [&] {
     for (const QString& Name : Created) ::unlinkat(DirFd, Name.toLatin1().constData(), 0);
+    for (qsizetype I = CreatedFolders.size() - 1; I >= 0; --I)
+      ::unlinkat(DirFd, CreatedFolders[I].toLatin1().constData(), AT_REMOVEDIR);
   };
 
   for (const TPlanned& Entry : Plan) {
     const QByteArray Native = Entry.Name.toLatin1();
     int Fd = -1;
     if (DirFd >= 0) {
-      Fd = ::openat(DirFd, Native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      const int Parent = EntryFolder(DirFd, Entry.Name, CreatedFolders);
+      Fd = Parent < 0 ? -1
+                      : ::openat(Parent, LeafName(Entry.Name).constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+      const int Errno = errno;
+      CloseFolder(Parent, DirFd);
       if (Fd < 0) {
-        const int Errno = errno;
         RemoveCreated();
         return Refuse(aeCannotWrite, QStringLiteral("cannot create %1: %2").arg(Entry.Name, ErrnoText(Errno)),
                       Entry.Name);
@@ -275,6 +333,13 @@ bool IsValidArchiveName(const QString& Name) {
   return true;
 }
 
+bool IsValidArchivePath(const QString& Name) {
+  if (Name.isEmpty() || Name.size() > MaxArchivePathLength) return false;
+  const QStringList Parts = Name.split(u'/');
+  if (Parts.size() > MaxArchiveNameDepth) return false;
+  return std::all_of(Parts.begin(), Parts.end(), [](const QString& Part) { return IsValidArchiveName(Part); });
+}
+
 // ---- reading -----------------------------------------------------------------------------------------
 
 TArchiveResult VerifyArchive(const QString& Path, const TArchiveLimits& Limits) {
@@ -343,29 +408,89 @@ static bool Readable(const QByteArray& Native) {
   return true;
 }
 
+namespace {
+
+/// Whether the file at Path can go into an archive now: a readable regular file within the caps.
+bool Packable(const QString& Path, const QString& Name, const TArchiveLimits& Limits, bool* TooLarge = nullptr) {
+  struct stat St {};
+  const QByteArray Native = QFile::encodeName(Path);
+  if (Native.isEmpty() || ::stat(Native.constData(), &St) != 0 || !S_ISREG(St.st_mode) || !Readable(Native))
+    return false;
+  const bool Over = St.st_size > Limits.MaxEntrySize || (IsTagFileName(Name) && St.st_size > Limits.MaxTagFileSize);
+  if (TooLarge) *TooLarge = Over;
+  return !Over;
+}
+
+/// Builds the archive of Ordered at Built (libzip reads every source file at zip_close).
+TArchiveResult BuildArchive(const QString& Built, const std::vector<const TArchiveEntry*>& Ordered) {
+  TArchiveResult Result;
+  int ZipError = 0;
+  TZipPtr Zip(zip_open(QFile::encodeName(Built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ZipError));
+  if (!Zip) return Refuse(aeCannotWrite, QStringLiteral("cannot create the archive"));
+  for (const TArchiveEntry* Entry : Ordered) {
+    const TArchiveEntry& E = *Entry;
+    zip_source_t* Source = zip_source_file(Zip.get(), QFile::encodeName(E.Path).constData(), 0, -1);
+    if (!Source) return Refuse(aeCannotWrite, QStringLiteral("cannot read %1").arg(E.Path), E.Name);
+    const zip_int64_t Index = zip_file_add(Zip.get(), E.Name.toLatin1().constData(), Source, ZIP_FL_ENC_UTF_8);
+    if (Index < 0) {
+      zip_source_free(Source);
+      return Refuse(aeCannotWrite, QString::fromUtf8(zip_strerror(Zip.get())), E.Name);
+    }
+    // Tag files compress well; images are compressed already and go in as they are.
+    const zip_int32_t Method = IsTagFileName(E.Name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    if (zip_set_file_compression(Zip.get(), zip_uint64_t(Index), Method, 0) != 0 ||
+        zip_file_set_external_attributes(Zip.get(), zip_uint64_t(Index), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(S_IFREG | 0644) << 16) != 0)
+      return Refuse(aeCannotWrite, QString::fromUtf8(zip_strerror(Zip.get())), E.Name);
+    Result.Names.append(E.Name);
+  }
+  if (zip_close(Zip.get()) != 0)
+    return Refuse(aeCannotWrite, QStringLiteral("cannot write the archive: %1").arg(zip_strerror(Zip.get())));
+  (void)Zip.release();  // zip_close freed it
+  return Result;
+}
+
+}  // namespace
+
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const TArchiveLimits& Limits) {
   TArchiveResult Result;
-  // Required entry first, the rest in the caller's order; names are checked like the reader checks them,
-  // so that we never write an archive we would refuse to open.
+  auto LeaveOut = [&](const TArchiveEntry& E) {
+    Result.Missing.append(E.Name);
+    Result.MissingPaths.append(E.Path);
+  };
+  // Required entry first, the rest in the caller's order. Names are checked like the reader checks them,
+  // so that we never write an archive we would refuse to open; a file that cannot go in is left out and
+  // listed, never a reason to lose the whole save.
   std::vector<const TArchiveEntry*> Rest;
   const TArchiveEntry* Required = nullptr;
-  QSet<QString> Seen;
+  QHash<QString, QString> Taken;  // lower-case name → source path
   for (const TArchiveEntry& E : Entries) {
-    if (!IsValidArchiveName(E.Name)) return Refuse(aeBadInput, QStringLiteral("unusable entry name"), E.Name);
-    if (Seen.contains(E.Name.toLower())) return Refuse(aeBadInput, QStringLiteral("duplicate entry name"), E.Name);
-    Seen.insert(E.Name.toLower());
-    struct stat St {};
-    const QByteArray Native = QFile::encodeName(E.Path);
-    if (Native.isEmpty() || ::stat(Native.constData(), &St) != 0 || !S_ISREG(St.st_mode) || !Readable(Native)) {
-      if (E.Name == Limits.RequiredEntry)
-        return Refuse(aeMissingRequired, QStringLiteral("%1 is missing").arg(E.Name), E.Name);
-      Result.Missing.append(E.Name);
+    const bool IsRequired = E.Name == Limits.RequiredEntry;
+    bool TooLarge = false;
+    if (!IsValidArchivePath(E.Name)) {
+      if (IsRequired) return Refuse(aeBadInput, QStringLiteral("unusable entry name"), E.Name);
+      LeaveOut(E);
       continue;
     }
-    if (St.st_size > Limits.MaxEntrySize || (IsTagFileName(E.Name) && St.st_size > Limits.MaxTagFileSize))
-      return Refuse(aeEntryTooLarge, QStringLiteral("file of %1 bytes is too large").arg(qint64(St.st_size)), E.Name);
-    if (E.Name == Limits.RequiredEntry)
+    if (const auto It = Taken.constFind(E.Name.toLower()); It != Taken.constEnd()) {
+      // The same file under the same name is packed once; another file may not take the name.
+      if (*It != E.Path) {
+        if (IsRequired) return Refuse(aeBadInput, QStringLiteral("duplicate entry name"), E.Name);
+        LeaveOut(E);
+      }
+      continue;
+    }
+    if (!Packable(E.Path, E.Name, Limits, &TooLarge)) {
+      if (IsRequired) {
+        if (TooLarge) return Refuse(aeEntryTooLarge, QStringLiteral("%1 is too large").arg(E.Name), E.Name);
+        return Refuse(aeMissingRequired, QStringLiteral("%1 is missing").arg(E.Name), E.Name);
+      }
+      LeaveOut(E);
+      continue;
+    }
+    Taken.insert(E.Name.toLower(), E.Path);
+    if (IsRequired)
       Required = &E;
     else
       Rest.push_back(&E);
@@ -384,31 +509,21 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
   if (!Out.Open()) return Refuse(aeCannotWrite, Out.ErrorText());
   const QString Built = Out.TransientPath();
 
-  {
-    int ZipError = 0;
-    TZipPtr Zip(zip_open(QFile::encodeName(Built).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ZipError));
-    if (!Zip) return Refuse(aeCannotWrite, QStringLiteral("cannot create the archive"));
-    for (const TArchiveEntry* Entry : Ordered) {
-      const TArchiveEntry& E = *Entry;
-      zip_source_t* Source = zip_source_file(Zip.get(), QFile::encodeName(E.Path).constData(), 0, -1);
-      if (!Source) return Refuse(aeCannotWrite, QStringLiteral("cannot read %1").arg(E.Path), E.Name);
-      const zip_int64_t Index = zip_file_add(Zip.get(), E.Name.toLatin1().constData(), Source, ZIP_FL_ENC_UTF_8);
-      if (Index < 0) {
-        zip_source_free(Source);
-        return Refuse(aeCannotWrite, QString::fromUtf8(zip_strerror(Zip.get())), E.Name);
-      }
-      // Tag files compress well; images are compressed already and go in as they are.
-      const zip_int32_t Method = IsTagFileName(E.Name) ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-      if (zip_set_file_compression(Zip.get(), zip_uint64_t(Index), Method, 0) != 0 ||
-          zip_file_set_external_attributes(Zip.get(), zip_uint64_t(Index), 0, ZIP_OPSYS_UNIX,
-                                           zip_uint32_t(S_IFREG | 0644) << 16) != 0)
-        return Refuse(aeCannotWrite, QString::fromUtf8(zip_strerror(Zip.get())), E.Name);
-      Result.Names.append(E.Name);
-    }
-    if (zip_close(Zip.get()) != 0)
-      return Refuse(aeCannotWrite, QStringLiteral("cannot write the archive: %1").arg(zip_strerror(Zip.get())));
-    (void)Zip.release();  // zip_close freed it
+  // libzip reads the sources only at the end: a photo deleted or made unreadable meanwhile fails that
+  // build. It is then left out like one that was gone from the start, and the archive built again.
+  TArchiveResult Packed = BuildArchive(Built, Ordered);
+  for (int Attempt = 0; !Packed.Ok() && Attempt < 3; ++Attempt) {
+    const auto Before = Ordered.size();
+    std::erase_if(Ordered, [&](const TArchiveEntry* E) {
+      if (E == Required || Packable(E->Path, E->Name, Limits)) return false;
+      LeaveOut(*E);
+      return true;
+    });
+    if (Ordered.size() == Before) break;  // not a vanished source: a real write failure
+    Packed = BuildArchive(Built, Ordered);
   }
+  if (!Packed.Ok()) return Packed;
+  Result.Names = Packed.Names;
 
   // Verify what was built before it may replace anything.
   if (TArchiveResult Check = VerifyArchive(Built, Limits); !Check.Ok() || !Check.Damaged.isEmpty())

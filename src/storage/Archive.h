@@ -10,7 +10,8 @@
 
 namespace mozaro {
 
-/// One file to pack: where it is on disk and the flat name it is stored under ("Project.son").
+/// One file to pack: where it is on disk and the name it is stored under ("Project.son",
+/// "20240102030405006.jpg", or a user data-folder file's relative name "Clipart/Mine/mine.jpg").
 struct TArchiveEntry {
   QString Path;
   QString Name;
@@ -25,7 +26,7 @@ enum class TArchiveError : uint8_t {
   aeNotZip = 4,           ///< not a ZIP archive at all
   aeInconsistent = 5,     ///< damaged structure, trailing junk, exact duplicate names
   aeTooManyEntries = 6,
-  aeBadName = 7,          ///< absolute, "..", nested, backslash, control characters, device names …
+  aeBadName = 7,          ///< absolute, "..", backslash, control characters, device names, a file inside a file …
   aeDuplicateName = 8,    ///< names equal ignoring case
   aeNotRegularEntry = 9,  ///< symbolic link, device, FIFO entries
   aeEncrypted = 10,
@@ -59,19 +60,31 @@ struct TArchiveResult {
   QString Entry;        ///< offending entry name, when there is one
   QStringList Names;    ///< entries written (writer: stored names; reader: extracted names), in archive order
   QStringList Damaged;  ///< reader: entries left out because their data is damaged (they count as missing files)
-  QStringList Missing;  ///< writer: entries left out because their source file is gone
+  QStringList Missing;  ///< writer: stored names of the entries left out (source gone, unreadable, too large, unusable name)
+  QStringList MissingPaths;  ///< writer: the source paths of those entries, in the same order
   bool Ok() const { return Error == TArchiveError::aeNone; }
 };
 
-/// True for the only names the program stores and accepts: one flat name of letters, digits, ".", "_" and
-/// "-", starting with a letter or digit, at most 128 characters, and no device name of other systems.
+/// True for one name segment the program stores and accepts: letters, digits, ".", "_" and "-", starting
+/// with a letter or digit, at most 128 characters, and no device name of other systems.
 bool IsValidArchiveName(const QString& Name);
+
+/// Most folders a stored name may nest and longest stored name in all.
+inline constexpr int MaxArchiveNameDepth = 16;
+inline constexpr int MaxArchivePathLength = 255;
+/// True for every name an entry may have: one or more valid segments joined by "/" (no empty segment,
+/// so no leading "/", "//" or trailing "/"), at most MaxArchiveNameDepth of them and
+/// MaxArchivePathLength characters in all. "." and ".." can never be segments.
+bool IsValidArchivePath(const QString& Name);
 
 /// Packs Entries into Target: the required entry first (deflated, as every "*.son" entry), then the others
 /// in the given order, image files stored as they are. The archive is built as Target's transient sibling,
 /// verified by reading it back completely, and only then renamed over Target (TAtomicFile): on any failure
-/// Target is byte-identical to before and no transient file is left. Entries whose source file is missing
-/// or unreadable are left out and listed in Missing; a missing required entry fails the write.
+/// Target is byte-identical to before and no transient file is left. An entry that cannot be packed (source
+/// missing, unreadable or over the size cap, a name that is not a valid archive path, a name already taken
+/// by another file ignoring case) never fails the write: it is left out and listed in Missing and
+/// MissingPaths. The same file under the same name twice is packed once. Only a required entry that cannot
+/// be packed fails the write.
 TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEntry>& Entries,
                             const TArchiveLimits& Limits = {});
 
@@ -82,8 +95,9 @@ TArchiveResult VerifyArchive(const QString& Path, const TArchiveLimits& Limits =
 TArchiveResult VerifyArchiveData(const void* Data, size_t Size, const TArchiveLimits& Limits = {});
 
 /// Unpacks the archive at Path into the existing Folder. Every structural check runs before the first file is
-/// created; files are created new (never over existing ones, never through links), 0600, flat in Folder. A
-/// refusal removes whatever this call created and leaves the folder as it was.
+/// created; files are created new (never over existing ones, never through links), 0600, under Folder: a
+/// nested name ("Clipart/Mine/mine.jpg") gets its folders made (0700, never through links). A refusal removes
+/// whatever this call created and leaves the folder as it was.
 TArchiveResult ExtractArchive(const QString& Path, const QString& Folder, const TArchiveLimits& Limits = {});
 
 }  // namespace mozaro

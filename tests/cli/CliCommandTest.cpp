@@ -287,5 +287,33 @@ TEST_F(Cli, FilterChainsOnOneImage) {
   EXPECT_TRUE(List.Out.contains("TGR32_GammaFilter:Gamma=")) << List.Out.toStdString();
 }
 
+// Photos named in any way at all are all packed: with names like these the archive used to hold one
+// photo of three, and the project opened with two empty cells.
+TEST_F(Cli, GridPacksEveryPhotoWhateverItIsCalled) {
+  ASSERT_TRUE(QFile::copy(Red, Path("wine v1.2 final")));
+  ASSERT_TRUE(QFile::copy(Green, Path("закат.JPEG~")));
+  ASSERT_TRUE(QFile::copy(Blue, Path("life.jpg")));
+  const QString Project = Path("odd.cpf");
+  const TRun Grid = Run({"grid", "wine v1.2 final", "закат.JPEG~", "life.jpg", "-o", Project, "--cols", "3", "--rows",
+                         "1", "--background", "#000000"});
+  ASSERT_EQ(Grid.Code, 0) << Grid.Err.toStdString();
+  // The photos are gone on the machine that opens the project: only the archive shows them.
+  for (const char* Name : {"wine v1.2 final", "закат.JPEG~", "life.jpg", "red.png", "green.png", "blue.jpg"})
+    ASSERT_TRUE(QFile::remove(Path(QString::fromUtf8(Name))));
+  const QString Png = Path("odd.png");
+  const TRun Render = Run({"render", Project, "-o", Png, "--dpi", "25,4"});
+  ASSERT_EQ(Render.Code, 0) << Render.Err.toStdString();
+  const QImage I(Png);
+  ASSERT_FALSE(I.isNull());
+  const QRgb Expected[] = {qRgb(220, 30, 30), qRgb(30, 200, 40), qRgb(20, 40, 210)};
+  for (int Cell = 0; Cell < 3; ++Cell) {
+    SCOPED_TRACE(Cell);
+    const QColor C = I.pixelColor(int((Cell + 0.5) / 3 * I.width()), I.height() / 2);
+    EXPECT_NEAR(C.red(), qRed(Expected[Cell]), 12);
+    EXPECT_NEAR(C.green(), qGreen(Expected[Cell]), 12);
+    EXPECT_NEAR(C.blue(), qBlue(Expected[Cell]), 12);
+  }
+}
+
 }  // namespace
 }  // namespace mozaro::test

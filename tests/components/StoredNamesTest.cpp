@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "TestImages.h"
 #include "components/TGR32_Bitmap.h"
 #include "raster/TResampler.h"
+#include "storage/Archive.h"
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
 
@@ -108,6 +110,71 @@ TEST_F(StoredNamesTest, UserFilesArePackedUnderAGeneratedName) {
   TSonTag Tag(QStringLiteral("Picture"));
   B.SaveSonTags(Tag, QStringLiteral("prefix/"));
   EXPECT_EQ(Tag.Items(0).Value(), QStringLiteral("prefix/") + B.StoredName() + QStringLiteral(".jpg"));
+}
+
+TEST_F(StoredNamesTest, StoredNamesAreValidArchiveNamesWhateverTheFileIsCalled) {
+  const QByteArray Png = [] {
+    QImage I(4, 3, QImage::Format_ARGB32);
+    I.fill(0x80FF0000u);
+    QByteArray B;
+    QBuffer Buffer(&B);
+    Buffer.open(QIODevice::WriteOnly);
+    I.save(&Buffer, "PNG");
+    return B;
+  }();
+  struct TCase {
+    QString File;       // below the scratch folder
+    QByteArray Bytes;
+    QString Extension;  // of the stored name
+  };
+  const QString Long = QString(200, u'x');
+  const std::vector<TCase> Cases = {
+      {QStringLiteral("outside/life.jpg"), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/IMG_0001.JPG"), Picture, QStringLiteral(".JPG")},
+      {QStringLiteral("outside/wine v1.2 final"), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/закат.JPEG~"), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/закат.джпег"), Png, QStringLiteral(".png")},
+      {QStringLiteral("outside/no extension"), Png, QStringLiteral(".png")},
+      {QStringLiteral("outside/noextension"), Png, QStringLiteral(".png")},
+      {QStringLiteral("outside/dots...jpg.."), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/") + Long + QStringLiteral(".jpg"), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/photo.") + Long.left(40), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("outside/text.doc x"), QByteArray("not an image"), QString()},
+      // The user's data folder: relative names that cannot be archive names get a generated one.
+      {QStringLiteral("User/Clipart/Моё/mine.jpg"), Picture, QStringLiteral(".jpg")},
+      {QStringLiteral("User/Clipart/Mine/my photo.jpg"), Picture, QStringLiteral(".jpg")},
+  };
+  QStringList Seen;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File.toStdString());
+    const QString Path = Root.filePath(C.File);
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    ASSERT_TRUE(WriteBytes(Path, C.Bytes));
+    TGR32_Bitmap B;
+    B.SetName(Path);
+    QStringList Uses;
+    B.GetUsesFile(Uses);
+    ASSERT_EQ(Uses.size(), 2);
+    EXPECT_EQ(Uses[0], Path);
+    EXPECT_TRUE(IsValidArchivePath(Uses[1])) << Uses[1].toStdString();
+    EXPECT_EQ(Uses[1], B.StoredName() + C.Extension);
+    EXPECT_FALSE(Seen.contains(Uses[1], Qt::CaseInsensitive));
+    Seen.append(Uses[1]);
+  }
+}
+
+TEST_F(StoredNamesTest, UserDataFolderFilesArePackedUnderTheirRelativeName) {
+  TGR32_Bitmap U;
+  U.SetName(Advance + QStringLiteral("Mask/m.jpg"));
+  QStringList Uses;
+  U.GetUsesFile(Uses);
+  EXPECT_EQ(Uses, QStringList({Advance + QStringLiteral("Mask/m.jpg"), QStringLiteral("Mask/m.jpg")}));
+  // A shipped file of the same relative name is still never packed.
+  Uses.clear();
+  TGR32_Bitmap L;
+  L.SetName(Base + QStringLiteral("Frame/a.jpg"));
+  L.GetUsesFile(Uses);
+  EXPECT_TRUE(Uses.isEmpty());
 }
 
 TEST_F(StoredNamesTest, BlankPlaceholder) {

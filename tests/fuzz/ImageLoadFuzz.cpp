@@ -3,7 +3,6 @@
 // loaded at a size within the limits, and a target size is met.
 // fuzz-link: mozaro_components
 #include <QFile>
-#include <QImageReader>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -38,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // picture with a negative height, and decodes it) are not decoded here: the decoders would
   // spend seconds and gigabytes filling pixels the few input bytes cannot hold, on every such
   // input. Refusing those fast is the reader's job, tested with the image cases.
-  const QSize Declared = QImageReader(Path).size();
-  if (std::abs(int64_t(Declared.width()) * Declared.height()) > 4'000'000) return 0;
+  // The size comes from the loader's own query, never from Qt's reader directly: that one lets libpng
+  // allocate whatever a chunk claims (png-chunk-length.png asks for 1.7 GB).
   const QSize Decoded = ReadImageFileSize(Path);  // a GIF's screen may be far larger than its frame
   if (Decoded.isValid() && int64_t(Decoded.width()) * Decoded.height() > 4'000'000) return 0;
   const TPoint Header = TGR32_Bitmap().LoadImageEnSize(Path);

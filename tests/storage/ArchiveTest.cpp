@@ -161,8 +161,39 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
       {"AR-10 device name", Named("CON"), aeBadName},
       {"AR-10 device name with extension", Named("nul.txt"), aeBadName},
       {"AR-10 non-ASCII", Named("ph\xc3\xb6to.jpg"), aeBadName},
-      {"AR-11 nested name", Named("a/b.jpg"), aeBadName},
-      {"AR-11 nested folder entry", [=] { return WithProject(Folder("a/b/")); }, aeBadName},
+      {"AR-10 absolute nested name", Named("/Clipart/a.jpg"), aeBadName},
+      {"AR-11 nested .. segment", Named("Clipart/../../x.jpg"), aeBadName},
+      {"AR-11 nested . segment", Named("Clipart/./x.jpg"), aeBadName},
+      {"AR-11 empty segment", Named("Clipart//x.jpg"), aeBadName},
+      {"AR-11 nested leading dot", Named("Clipart/.hidden/x.jpg"), aeBadName},
+      {"AR-11 nested device name", Named("Clipart/CON/x.jpg"), aeBadName},
+      {"AR-11 nested non-ASCII", Named("Clipart/\xc3\xb6/x.jpg"), aeBadName},
+      {"AR-11 nested backslash", Named("Clipart\\x.jpg"), aeBadName},
+      {"AR-11 17 levels", Named(QByteArray("a/").repeated(16) + "x.jpg"), aeBadName},
+      {"AR-11 256 characters", Named("a/" + QByteArray(250, 'b') + ".jpg"), aeBadName},
+      {"AR-11 a file inside a file",
+       [=] {
+         return std::vector<TZipItem>{ProjectSon(), Image("Clipart"), Image("Clipart/x.jpg")};
+       },
+       aeBadName},
+      {"AR-11 a file inside a file, other case",
+       [=] {
+         return std::vector<TZipItem>{ProjectSon(), Image("clipart/Mine/x.jpg"), Image("Clipart/MINE")};
+       },
+       aeBadName},
+      {"AR-11 nested folder entry with ..", [=] { return WithProject(Folder("a/../")); }, aeBadName},
+      {"AR-12 nested symlink entry",
+       [=] {
+         TZipItem L = Link;
+         L.Name = "Clipart/link.jpg";
+         return WithProject(L);
+       },
+       aeNotRegularEntry},
+      {"AR-15 nested case duplicate",
+       [=] {
+         return std::vector<TZipItem>{ProjectSon(), Image("Clipart/a.jpg"), Image("CLIPART/A.JPG")};
+       },
+       aeDuplicateName},
       {"AR-12 symlink entry", [=] { return WithProject(Link); }, aeNotRegularEntry},
       {"AR-13 device entry", [=] { return WithProject(Device); }, aeNotRegularEntry},
       {"AR-13 FIFO entry", [=] { return WithProject(Fifo); }, aeNotRegularEntry},
@@ -289,6 +320,43 @@ TEST_F(ArchiveTest, FolderEntriesAreIgnoredAndExtraEntriesKeptFlatWithPrivateMod
   struct stat St {};
   ASSERT_EQ(::stat(QFile::encodeName(View + "/run.sh").constData(), &St), 0);
   EXPECT_EQ(St.st_mode & 07777, 0600u);
+}
+
+TEST_F(ArchiveTest, AR11_ConfinedNestedNamesUnpackIntoPrivateFolders) {
+  // The user's own data-folder files travel under their name relative to that folder.
+  const TArchiveResult R = ExtractArchive(
+      Put("n.cpf", MakeZip({ProjectSon(), Folder("Clipart/"), Image("Clipart/Mine/mine.jpg"),
+                            Image("Clipart/Mine/other.png"), Image("Frame/a.frame"), Image("flat.jpg")})),
+      View);
+  ASSERT_TRUE(R.Ok()) << R.Reason.toStdString();
+  EXPECT_EQ(R.Names, QStringList({"Project.son", "Clipart/Mine/mine.jpg", "Clipart/Mine/other.png", "Frame/a.frame",
+                                  "flat.jpg"}));
+  EXPECT_EQ(Tree(View), QStringList({"Clipart", "Clipart/Mine", "Clipart/Mine/mine.jpg", "Clipart/Mine/other.png",
+                                     "Frame", "Frame/a.frame", "Project.son", "flat.jpg"}));
+  EXPECT_EQ(ReadBytes(View + "/Clipart/Mine/mine.jpg"), Image("x").Data);
+  struct stat St {};
+  ASSERT_EQ(::stat(QFile::encodeName(View + "/Clipart/Mine").constData(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(QFile::encodeName(View + "/Clipart/Mine/mine.jpg").constData(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0600u);
+  EXPECT_TRUE(VerifyArchive(Root.filePath("n.cpf")).Ok());
+}
+
+TEST_F(ArchiveTest, AR11_NestedNamesNeverFollowALinkAndARefusalRemovesTheFoldersItMade) {
+  // A link planted where a folder of a nested name goes is never entered …
+  ASSERT_TRUE(QFile::link(Outside, View + "/Clipart"));
+  TArchiveResult R = ExtractArchive(Put("l.cpf", MakeZip({ProjectSon(), Image("Clipart/x.jpg")})), View);
+  EXPECT_EQ(R.Error, aeCannotWrite);
+  EXPECT_EQ(Tree(Outside), QStringList());
+  EXPECT_EQ(Tree(View), QStringList({"Clipart"}));
+  ASSERT_TRUE(QFile::remove(View + "/Clipart"));
+  // … and a failure after some folders were made takes them away again.
+  ASSERT_TRUE(QDir().mkpath(View + "/Frame"));
+  ASSERT_TRUE(QFile::link(Outside + "/t.png", View + "/Frame/b.png"));
+  R = ExtractArchive(Put("m.cpf", MakeZip({ProjectSon(), Image("Clipart/Mine/x.jpg"), Image("Frame/b.png")})), View);
+  EXPECT_EQ(R.Error, aeCannotWrite);
+  EXPECT_EQ(Tree(View), QStringList({"Frame", "Frame/b.png"}));
+  EXPECT_EQ(Tree(Outside), QStringList());
 }
 
 TEST_F(ArchiveTest, ExtractionNeverReplacesAFileOrFollowsALinkInTheFolder) {
@@ -434,6 +502,49 @@ TEST_F(ArchiveWriteTest, MissingSourceImagesAreLeftOutAndListed) {
   EXPECT_EQ(X.Names, QStringList({"Project.son", "20240102030405006.jpg"}));
 }
 
+TEST_F(ArchiveWriteTest, FilesThatCannotBePackedAreLeftOutAndListedNeverFailingTheWrite) {
+  const QString Unreadable = Files + "/locked.jpg";
+  ASSERT_TRUE(WriteBytes(Unreadable, "locked"));
+  ASSERT_EQ(::chmod(QFile::encodeName(Unreadable).constData(), 0), 0);
+  const QString Other = Files + "/other.png";
+  ASSERT_TRUE(WriteBytes(Other, "other"));
+  const bool RootReadsAnything = ::access(QFile::encodeName(Unreadable).constData(), R_OK) == 0;
+  struct TCase {
+    const char* Id;
+    TArchiveEntry Entry;
+    bool Packed;
+  };
+  const std::vector<TCase> Cases = {
+      {"unusable name", {Entries[2].Path, "../x.png"}, false},
+      {"name with a space", {Entries[2].Path, "a b.png"}, false},
+      {"name taken by another file, other case", {Entries[2].Path, "PHOTO.PNG"}, false},
+      {"the same file under the same name again", Entries[2], true},
+      {"source gone", {Files + "/gone.jpg", "20240102030405009.jpg"}, false},
+      {"source is a folder", {Files, "20240102030405010.jpg"}, false},
+      {"source unreadable", {Unreadable, "20240102030405011.jpg"}, RootReadsAnything},
+      {"over the entry size cap", {Entries[0].Path, "20240102030405012.jpg"}, false},
+      {"nested user data-folder name", {Entries[2].Path, "Clipart/Mine/b.png"}, true},
+  };
+  TArchiveLimits Limits;
+  Limits.MaxEntrySize = 60000;  // a.jpg (70000 bytes) no longer fits
+  std::vector<TArchiveEntry> Safe = {Entries[1], Entries[2]};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Id);
+    const QString Target = Root.filePath("out.cpf");
+    std::vector<TArchiveEntry> E = Safe;
+    E.push_back(C.Entry);
+    if (QString(C.Id).contains("other case")) E.insert(E.begin(), {Other, "Photo.png"});
+    const TArchiveResult W = WriteArchive(Target, E, Limits);
+    ASSERT_TRUE(W.Ok()) << W.Reason.toStdString();
+    EXPECT_EQ(W.Missing.contains(C.Entry.Name), !C.Packed) << W.Missing.join(", ").toStdString();
+    EXPECT_EQ(W.MissingPaths.contains(C.Entry.Path), !C.Packed);
+    EXPECT_EQ(W.Missing.size(), W.MissingPaths.size());
+    EXPECT_TRUE(W.Names.contains("Project.son"));
+    EXPECT_TRUE(W.Names.contains(Entries[2].Name));
+    EXPECT_TRUE(VerifyArchive(Target).Ok());
+  }
+}
+
 TEST_F(ArchiveWriteTest, AFailedWriteKeepsTheOldTargetByteIdentical) {
   struct TCase {
     const char* Id;
@@ -442,9 +553,8 @@ TEST_F(ArchiveWriteTest, AFailedWriteKeepsTheOldTargetByteIdentical) {
   };
   const std::vector<TCase> Cases = {
       {"Project.son gone", [&](auto& E) { QFile::remove(E[1].Path); }, aeMissingRequired},
-      {"unusable stored name", [](auto& E) { E[0].Name = "../x.jpg"; }, aeBadInput},
-      {"duplicate stored name", [](auto& E) { E[2].Name = E[0].Name.toUpper(); }, aeBadInput},
-      {"entry over the size cap", [](auto& E) { E[0].Path = E[0].Path; }, aeEntryTooLarge},
+      {"unusable name for Project.son", [](auto& E) { E[1].Name = "/Project.son"; }, aeMissingRequired},
+      {"Project.son over the size cap", [](auto& E) { E[1].Path = E[1].Path; }, aeEntryTooLarge},
   };
   const QString Target = Root.filePath("old.cpf");
   const QByteArray Old = "old project bytes";
@@ -454,7 +564,7 @@ TEST_F(ArchiveWriteTest, AFailedWriteKeepsTheOldTargetByteIdentical) {
     std::vector<TArchiveEntry> E = Entries;
     C.Break(E);
     TArchiveLimits Limits;
-    if (C.Expected == aeEntryTooLarge) Limits.MaxEntrySize = 1000;
+    if (C.Expected == aeEntryTooLarge) Limits.MaxTagFileSize = 10;
     EXPECT_EQ(WriteArchive(Target, E, Limits).Error, C.Expected);
     EXPECT_EQ(ReadBytes(Target), Old);
     ASSERT_TRUE(WriteBytes(Entries[1].Path, Son));
