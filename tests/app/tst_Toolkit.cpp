@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -597,6 +598,46 @@ class TToolkitTest : public QObject {
       QString Report;
       QVERIFY2(mozaro::test::MatchesGolden(Shot.Image, Shot.Name, &Report), qPrintable(Report));
     }
+  }
+
+  // ---- the harness itself
+
+  void GoldenComparisonCatchesAChangedPatch() {
+    QImage Golden(QStringLiteral(MOZARO_GOLDEN_DIR "/app/toolkit-dialog-saved.png"));
+    QVERIFY(!Golden.isNull());
+    QString Report;
+    QVERIFY2(mozaro::test::MatchesGolden(Golden, QStringLiteral("toolkit-dialog-saved"), &Report), qPrintable(Report));
+    QImage Changed = Golden.convertToFormat(QImage::Format_ARGB32);
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 60; ++X) Changed.setPixel(X, Y, qRgb(255, 0, 0));
+    QVERIFY(!mozaro::test::MatchesGolden(Changed, QStringLiteral("toolkit-dialog-saved"), &Report));
+    QVERIFY(Report.contains(QStringLiteral("differ")));
+    const QString Base = mozaro::test::ScreenshotDir() + QStringLiteral("/toolkit-dialog-saved-");
+    for (const char* Kind : {"actual", "expected", "diff"})
+      QVERIFY(QFile::exists(Base + QLatin1String(Kind) + QStringLiteral(".png")));
+    QVERIFY(!mozaro::test::MatchesGolden(Golden.copy(0, 0, 10, 10), QStringLiteral("toolkit-dialog-saved"), &Report));
+    QVERIFY(!mozaro::test::MatchesGolden(Golden, QStringLiteral("no-such-golden"), &Report));
+  }
+
+  void TheModalDriverClosesAnUnexpectedWindow() {
+    auto Seen = WhenModal(QStringLiteral("WSomethingElse"), [](QWidget*) {}, 300);
+    TWMessageBox Box;
+    QCOMPARE(Box.ExecuteShow(QStringLiteral("c"), QStringLiteral("t")), int(QDialog::Rejected));
+    QVERIFY(!Seen->Handled);
+    QVERIFY(Seen->TimedOut);
+    QCOMPARE(Seen->OtherModal, QStringLiteral("WMessageBox"));
+  }
+
+  void AWarningShowsItsTextUnderTheWarningCaption() {
+    QString Title, Text;
+    WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Title = W->windowTitle();
+      Text = qobject_cast<QMessageBox*>(W)->text();
+      QTest::keyClick(W, Qt::Key_Escape);
+    });
+    ShowWarning(nullptr, Msg(u"LANG_PROJECT_LOAD_BAD"));
+    QCOMPARE(Title, QStringLiteral("Внимение"));
+    QCOMPARE(Text, QStringLiteral("Проект не может быть загружен"));
   }
 };
 
