@@ -196,7 +196,7 @@ void ThumbnailView::AddFiles(const QStringList& Files) {
 
 int ThumbnailView::FillFromFolder(const QString& Folder) {
   QDir Dir(Folder);
-  const QStringList Names = Dir.entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+  const QStringList Names = Dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   QStringList Files;
   for (const QString& Name : Names)
     if (IsThumbnailImageFile(Name)) Files.append(Dir.filePath(Name));
