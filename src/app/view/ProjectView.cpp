@@ -328,7 +328,9 @@ void ProjectView::SetDropTarget(TGR32_CoreLayer* Layer) {
   if (Layer == FDropTarget) return;
   Guarded("drop target", [&] {
     using enum TGR32_CoreLayerHandle;
-    if (FDropTarget) FDropTarget->SetHandles({});
+    // The marked layer is cleared only while it is still one of the shown page's layers.
+    TGR32_CorePage* Page = FProject->ActivePage();
+    if (FDropTarget && Page && Page->Layers().IndexOf(FDropTarget) >= 0) FDropTarget->SetHandles({});
     FDropTarget = Layer;
     if (FDropTarget) FDropTarget->SetHandles({clhTLCorner, clhTRCorner, clhBLCorner, clhBRCorner});
   });

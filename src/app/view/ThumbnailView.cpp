@@ -53,7 +53,8 @@ class ThumbnailDelegate : public QStyledItemDelegate {
       const QSize Size = Image.size().scaled(Card.size(), Qt::KeepAspectRatio);
       const QRect Target(Card.left() + (Card.width() - Size.width()) / 2, Card.top() + (Card.height() - Size.height()) / 2,
                          Size.width(), Size.height());
-      Painter->setRenderHint(QPainter::SmoothPixmapTransform, Size != Image.size());
+      // Thumbnails are decoded in device pixels: on a HiDPI screen they are drawn 1:1, not scaled.
+      Painter->setRenderHint(QPainter::SmoothPixmapTransform, Size * FView->devicePixelRatioF() != Image.size());
       Painter->drawImage(Target, Image);
     } else if (State == ThumbnailModel::TThumbState::tsFailed) {
       Painter->setPen(QPen(QColor(200, 200, 200), 2));
@@ -205,15 +206,16 @@ int ThumbnailView::FillFromFolder(const QString& Folder) {
 }
 
 void ThumbnailView::QueueRows(int First, int Last) {
+  const QSize Box = FThumbSize * devicePixelRatioF();
   QList<std::pair<int, QString>> Requests;
   for (int Row = First; Row <= Last; ++Row) {
     const QString& File = FModel->File(Row);
-    if (auto Cached = ThumbnailLoader::Cached(File, FThumbSize))
+    if (auto Cached = ThumbnailLoader::Cached(File, Box))
       FModel->SetThumbnail(Row, File, *Cached);
     else
       Requests.append({Row, File});
   }
-  FLoader->Request(Requests, FThumbSize);
+  FLoader->Request(Requests, Box);
 }
 
 int ThumbnailView::Count() const { return FModel->rowCount(); }
