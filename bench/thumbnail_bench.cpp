@@ -4,6 +4,7 @@
 //
 // Usage: thumbnail_bench [--first] FOLDER [WIDTH HEIGHT]   (view size, default 800 × 600)
 //   --first  stop once the first screenful is there (whole_ms is then not measured: -1)
+// THUMBNAIL_BENCH_SHOT=FILE.png saves a picture of the view at the end.
 // Prints one line: files, visible, fill_ms, first_screen_ms, whole_ms, max_ui_gap_ms (wall time
 // between two beats of the event loop) and max_ui_busy_ms (the UI thread's own CPU time between
 // two beats: the gap without the time a loaded machine did not give the thread).
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
   }
   App.exec();
   if (FirstScreen < 0) FirstScreen = Whole;
+  if (const QString Shot = qEnvironmentVariable("THUMBNAIL_BENCH_SHOT"); !Shot.isEmpty()) {
+    App.processEvents();
+    View.grab().save(Shot);
+  }
   if (FirstOnly) Whole = -1000000;
   std::printf("files %d visible %d fill_ms %.1f first_screen_ms %.1f whole_ms %.1f max_ui_gap_ms %.1f max_ui_busy_ms %.1f\n",
               Files, Visible, Fill / 1e6, FirstScreen / 1e6, Whole / 1e6, MaxGap / 1e6, MaxBusy / 1e6);

@@ -168,9 +168,11 @@ class TThumbnailViewTest : public QObject {
     View.FillFromFolder(Dir);
     QTRY_VERIFY_WITH_TIMEOUT(AllLoaded(View), 20000);
     View.Clear();
+    QSignalSpy Done(&View, &ThumbnailView::ThumbnailsLoaded);
     View.FillFromFolder(Dir);
     QVERIFY(AllLoaded(View));  // at once, no decode
     QCOMPARE(View.PendingCount(), 0);
+    QCOMPARE(Done.count(), 1);
 
     QImage Other(50, 50, QImage::Format_RGB32);
     Other.fill(Qt::cyan);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -164,7 +165,10 @@ void ThumbnailView::SetMultiSelect(bool Multi) {
 }
 
 bool ThumbnailView::SetWallpaper(const QString& File) {
-  const TImageReadResult Read = ReadImageFile(File);
+  // Decoded about as large as the screen needs: a camera picture as wallpaper reads fast.
+  TImageReadOptions Options;
+  if (const QScreen* S = screen()) Options.Wanted = S->size() * S->devicePixelRatio();
+  const TImageReadResult Read = ReadImageFile(File, Options);
   FWallpaper = Read ? QPixmap::fromImage(Read.Image) : QPixmap();
   FWallpaperScaled = QPixmap();
   viewport()->update();
@@ -193,6 +197,7 @@ void ThumbnailView::AddFiles(const QStringList& Files) {
   const int First = FModel->Append(Files);
   QueueRows(First, FModel->rowCount() - 1);
   ScheduleVisibleFirst();
+  if (FLoader->Pending() == 0) emit ThumbnailsLoaded();  // everything came from the cache
 }
 
 int ThumbnailView::FillFromFolder(const QString& Folder) {
