@@ -283,6 +283,7 @@ class TThumbnailViewTest : public QObject {
     View.FillFromFolder(Dir);
     QAccessibleInterface* List = QAccessible::queryAccessibleInterface(&View);
     QVERIFY(List);
+    QVERIFY(!List->text(QAccessible::Name).isEmpty());
     QStringList Names;
     std::function<void(QAccessibleInterface*)> Walk = [&](QAccessibleInterface* I) {
       for (int C = 0; C < I->childCount(); ++C) {

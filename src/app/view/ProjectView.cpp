@@ -144,9 +144,9 @@ bool ProjectView::DeferredPending() const { return bool(FDeferred); }
 void ProjectView::ProcessEvents() {
   if (FInProcessEvents || FInPaint) return;
   TFlagScope Pumping(FInProcessEvents);
-  // A long render or load shows what the buffer holds so far, then lets the program breathe;
-  // the user's input waits, so nothing acts on a half-changed document.
-  ShowBuffer();
+  // A long render shows what the buffer holds so far (a load or an export leaves it unchanged),
+  // then the program breathes; the user's input waits, so nothing acts on a half-changed document.
+  if (FProject->UpdateCount() == TGR32_CoreProject::RenderingCount) ShowBuffer();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (FRepaintOwed) {
     FRepaintOwed = false;
