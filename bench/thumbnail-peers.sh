@@ -4,7 +4,8 @@
 #   mozaro        thumbnail_bench: a shown ThumbnailView (800 x 600, 100 x 100 thumbnails) filled
 #                 from the folder; decodes on the worker pool (one thread per core), visible rows
 #                 first; reports the first screenful, the whole folder and the longest UI-thread gap
-#   vipsthumbnail --size 100x100, one process per 50 files, as many processes at once as cores;
+#   vipsthumbnail --size 100x100, the files shared among one process per core (at most 50 files a
+#                 process);
 #                 the "first screen" run takes the files the view showed first
 #                 (vips also encodes and writes each thumbnail as JPEG; Mozaro keeps them in memory)
 #
@@ -51,9 +52,11 @@ cat "$folder"/*.jpg > /dev/null   # into the page cache
 
 now() { date +%s%N; }
 ms() { echo "scale=1; ($2 - $1) / 1000000" | bc; }
-vips_run() {   # thumbnails of the files on stdin into a scratch folder
-    local out="$work/vips-out"; rm -rf "$out"; mkdir -p "$out"
-    xargs -P "$cores" -n 50 vipsthumbnail --size 100x100 -o "$out/%s.jpg"
+vips_run() {   # thumbnails of the $1 files on stdin into a scratch folder, every core busy
+    local out="$work/vips-out" batch=$(( ($1 + cores - 1) / cores ))
+    (( batch > 50 )) && batch=50
+    rm -rf "$out"; mkdir -p "$out"
+    xargs -P "$cores" -n "$batch" vipsthumbnail --size 100x100 -o "$out/%s.jpg"
 }
 
 echo "== thumbnails of $COUNT photos ($(basename "$SRC"), baseline=$BASELINE), $cores cores; $(uptime)"
@@ -63,9 +66,9 @@ line=$("$exe" "${first[@]}" "$folder")
 echo "mozaro:        $line"
 visible=$(sed -nE 's/.* visible ([0-9]+) .*/\1/p' <<< "$line")
 files=("$folder"/*.jpg)
-t0=$(now); printf '%s\n' "${files[@]:0:$visible}" | vips_run; t1=$(now)
+t0=$(now); printf '%s\n' "${files[@]:0:$visible}" | vips_run "$visible"; t1=$(now)
 echo "vipsthumbnail: first $visible files $(ms "$t0" "$t1") ms"
 if [[ ${FIRST_ONLY:-0} != 1 ]]; then
-    printf '%s\n' "${files[@]}" | vips_run; t2=$(now)
+    printf '%s\n' "${files[@]}" | vips_run "${#files[@]}"; t2=$(now)
     echo "vipsthumbnail: whole folder $(ms "$t1" "$t2") ms"
 fi
