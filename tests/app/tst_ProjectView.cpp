@@ -229,6 +229,11 @@ class TProjectViewTest : public QObject {
     S.View.installEventFilter(&Counter);
     TGR32_CoreProject& P = S.View.Project();
     int Hooks = 0;
+    int RefreshesDuringRender = 0, Refreshes = 0;
+    connect(&S.View, &ProjectView::Refresh, this, [&] {
+      ++Refreshes;
+      if (P.UpdateCount() == TGR32_CoreProject::RenderingCount) ++RefreshesDuringRender;
+    });
     P.RenderedProgress = [&](TGR32_CoreProject& Sender) {
       ++Hooks;
       Sender.Host()->ProcessEvents();
@@ -239,6 +244,9 @@ class TProjectViewTest : public QObject {
     P.RenderedProgress = nullptr;
     QVERIFY(Hooks >= 7);
     QVERIFY2(Paints >= Hooks, qPrintable(QStringLiteral("%1 paints for %2 hooks").arg(Paints).arg(Hooks)));
+    // The keys of that render wait until the render is over.
+    QCOMPARE(RefreshesDuringRender, 0);
+    QTRY_VERIFY(Refreshes > 0);
   }
 
   void CursorsComeFromTheCursorSetWithTheirHotSpotElseFromQt() {

@@ -152,9 +152,18 @@ void ProjectView::ProcessEvents() {
     FRepaintOwed = false;
     update();
   }
+  if (FRefreshAfterPumping) {
+    FRefreshAfterPumping = false;
+    QMetaObject::invokeMethod(this, &ProjectView::EmitRefresh, Qt::QueuedConnection);
+  }
 }
 
 void ProjectView::EmitRefresh() {
+  // Not while a long operation pumps events: the document may be half-changed.
+  if (FInProcessEvents) {
+    FRefreshAfterPumping = true;
+    return;
+  }
   FRefreshQueued = false;
   const QStringList Keys = std::exchange(FRefreshKeys, {});
   emit Refresh(Keys);
@@ -165,14 +174,14 @@ void ProjectView::paintEvent(QPaintEvent*) {
   const TBitmap32* Buffer = &FProject->Buffer();
   {
     TFlagScope Painting(FInPaint);
-    if (FPaintedClient != ClientSize()) {
-      // A new screen or ratio changes the client size without a resize event.
-      FPaintedClient = ClientSize();
-      Guarded("resize", [&] { FProject->Resize(); });
-    }
     if (FBufferOnly || FInProcessEvents) {
       if (!FBufferOnly) FRepaintOwed = true;
     } else {
+      if (FPaintedClient != ClientSize()) {
+        // A new screen or ratio changes the client size without a resize event.
+        FPaintedClient = ClientSize();
+        Guarded("resize", [&] { FProject->Resize(); });
+      }
       Guarded("render", [&] { Buffer = &FProject->Paint(); });
     }
   }
