@@ -108,6 +108,8 @@ class TProjectViewTest : public QObject {
     QCOMPARE(S.View.ClientSize().X, qRound(300 * S.View.devicePixelRatioF()));
     QCOMPARE(S.View.ClientSize().Y, qRound(200 * S.View.devicePixelRatioF()));
     QCOMPARE(S.View.Project().Width(), S.View.ClientSize().X);
+    QCOMPARE(S.View.objectName(), QStringLiteral("WProject"));
+    QVERIFY(!S.View.accessibleName().isEmpty());
   }
 
   void ClickSelectsDragMovesByTheDraggedPagePixelsAndOneUndoRestores() {
@@ -116,7 +118,10 @@ class TProjectViewTest : public QObject {
     QCOMPARE(P.Scale().X, 1.0f);
     QVERIFY(S.Page->ActiveLayer() == nullptr);
     SendMouse(S.View, QEvent::MouseButtonPress, {320, 270}, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(S.View.MouseCaptured());
+    QVERIFY(S.View.hasFocus() || !S.View.isActiveWindow());
     SendMouse(S.View, QEvent::MouseButtonRelease, {320, 270}, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!S.View.MouseCaptured());
     QCOMPARE(S.Page->ActiveLayer(), S.Layer);
     QCOMPARE(P.History().Count(), 0);
     S.View.repaint();  // the user sees the frame before grabbing it
@@ -224,6 +229,11 @@ class TProjectViewTest : public QObject {
     S.View.installEventFilter(&Counter);
     TGR32_CoreProject& P = S.View.Project();
     int Hooks = 0;
+    int RefreshesDuringRender = 0, Refreshes = 0;
+    connect(&S.View, &ProjectView::Refresh, this, [&] {
+      ++Refreshes;
+      if (P.UpdateCount() == TGR32_CoreProject::RenderingCount) ++RefreshesDuringRender;
+    });
     P.RenderedProgress = [&](TGR32_CoreProject& Sender) {
       ++Hooks;
       Sender.Host()->ProcessEvents();
@@ -234,6 +244,9 @@ class TProjectViewTest : public QObject {
     P.RenderedProgress = nullptr;
     QVERIFY(Hooks >= 7);
     QVERIFY2(Paints >= Hooks, qPrintable(QStringLiteral("%1 paints for %2 hooks").arg(Paints).arg(Hooks)));
+    // The keys of that render wait until the render is over.
+    QCOMPARE(RefreshesDuringRender, 0);
+    QTRY_VERIFY(Refreshes > 0);
   }
 
   void CursorsComeFromTheCursorSetWithTheirHotSpotElseFromQt() {

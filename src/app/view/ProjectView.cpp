@@ -144,17 +144,26 @@ bool ProjectView::DeferredPending() const { return bool(FDeferred); }
 void ProjectView::ProcessEvents() {
   if (FInProcessEvents || FInPaint) return;
   TFlagScope Pumping(FInProcessEvents);
-  // A long render or load shows what the buffer holds so far, then lets the program breathe;
-  // the user's input waits, so nothing acts on a half-changed document.
-  ShowBuffer();
+  // A long render shows what the buffer holds so far (a load or an export leaves it unchanged),
+  // then the program breathes; the user's input waits, so nothing acts on a half-changed document.
+  if (FProject->UpdateCount() == TGR32_CoreProject::RenderingCount) ShowBuffer();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (FRepaintOwed) {
     FRepaintOwed = false;
     update();
   }
+  if (FRefreshAfterPumping) {
+    FRefreshAfterPumping = false;
+    QMetaObject::invokeMethod(this, &ProjectView::EmitRefresh, Qt::QueuedConnection);
+  }
 }
 
 void ProjectView::EmitRefresh() {
+  // Not while a long operation pumps events: the document may be half-changed.
+  if (FInProcessEvents) {
+    FRefreshAfterPumping = true;
+    return;
+  }
   FRefreshQueued = false;
   const QStringList Keys = std::exchange(FRefreshKeys, {});
   emit Refresh(Keys);
@@ -165,14 +174,14 @@ void ProjectView::paintEvent(QPaintEvent*) {
   const TBitmap32* Buffer = &FProject->Buffer();
   {
     TFlagScope Painting(FInPaint);
-    if (FPaintedClient != ClientSize()) {
-      // A new screen or ratio changes the client size without a resize event.
-      FPaintedClient = ClientSize();
-      Guarded("resize", [&] { FProject->Resize(); });
-    }
     if (FBufferOnly || FInProcessEvents) {
       if (!FBufferOnly) FRepaintOwed = true;
     } else {
+      if (FPaintedClient != ClientSize()) {
+        // A new screen or ratio changes the client size without a resize event.
+        FPaintedClient = ClientSize();
+        Guarded("resize", [&] { FProject->Resize(); });
+      }
       Guarded("render", [&] { Buffer = &FProject->Paint(); });
     }
   }
@@ -328,7 +337,9 @@ void ProjectView::SetDropTarget(TGR32_CoreLayer* Layer) {
   if (Layer == FDropTarget) return;
   Guarded("drop target", [&] {
     using enum TGR32_CoreLayerHandle;
-    if (FDropTarget) FDropTarget->SetHandles({});
+    // The marked layer is cleared only while it is still one of the shown page's layers.
+    TGR32_CorePage* Page = FProject->ActivePage();
+    if (FDropTarget && Page && Page->Layers().IndexOf(FDropTarget) >= 0) FDropTarget->SetHandles({});
     FDropTarget = Layer;
     if (FDropTarget) FDropTarget->SetHandles({clhTLCorner, clhTRCorner, clhBLCorner, clhBRCorner});
   });

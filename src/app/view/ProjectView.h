@@ -85,7 +85,8 @@ class ProjectView : public QWidget, public TProjectHost {
   void ProcessEvents() override;
 
  signals:
-  /// The change keys of a render, emitted from the event loop after the paint that rendered.
+  /// The change keys of a render, emitted from the event loop after the paint that rendered (never
+  /// while a long operation pumps events through ProcessEvents).
   void Refresh(const QStringList& Keys);
   /// The second press of a double click (also passed to the project with ssDouble).
   void DoubleClicked(QPoint DevicePoint);
@@ -134,6 +135,7 @@ class ProjectView : public QWidget, public TProjectHost {
   TCursor FCursor = crDefault;
   QStringList FRefreshKeys;
   bool FRefreshQueued = false;
+  bool FRefreshAfterPumping = false;  // a refresh came due while events were pumped
   bool FInPaint = false;
   bool FBufferOnly = false;     // paints show the buffer without rendering (flush, pumping events)
   bool FInProcessEvents = false;
