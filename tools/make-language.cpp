@@ -4,9 +4,11 @@
 // nothing; the missing lines are printed in the table's own form, with the built-in text to translate.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
+#include "app/lang/LanguageStartup.h"
 #include "app/lang/LanguageTable.h"
 #include "catalogues/TQvo_Lang.h"
 #include "startup/MozaroStartup.h"
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   mozaro::MozaroStartup();
+  // Windows that read shipped data while they are built find it in the folder being generated for.
+  qputenv("MOZARO_DATA", QFile::encodeName(Args[2]));
+  mozaro::app::SetupDataFolders();
   mozaro::app::TLanguageTable Table;
   QString Error;
   if (!Table.LoadFile(Args[1], &Error)) {
