@@ -71,6 +71,12 @@ class UndoTest : public ::testing::Test {
     return Layers[0];
   }
   TGR32_History& History() { return Project->History(); }
+  /// The fixture's picture layer (a 16 × 12 photo at 200 × 150).
+  TGR32_PictureLayer& Photo() {
+    for (TGR32_CoreLayer* L : TUndoOperations::LiveLayers(Page()))
+      if (auto* P = dynamic_cast<TGR32_PictureLayer*>(L)) return *P;
+    throw std::logic_error("the active page has no picture layer");
+  }
   TGR32_CoreLayer& AddLayer(TFloatRect R) {
     auto& L = Page().Layers().Add<TGR32_CoreLayer>();
     L.SetLocation(R);
@@ -238,6 +244,48 @@ TEST_F(UndoTest, AutoCropOfAFittingPhotoKeepsItsCropExactly) {
   Project->Paint();
   Project->Paint();
   EXPECT_EQ(ProjectSnapshot(*Project), Cropped) << TreeDifference(Cropped, ProjectSnapshot(*Project));
+}
+
+// With AutoCrop on, renders recompute the crop unrecorded. Switching it off used to record only the
+// switch: the crop that then appeared in the document was whatever the last render had left, so
+// redo gave another crop when renders had run between the steps (seed 2580 of the sequences).
+TEST_F(UndoTest, SwitchingAutoCropOffRecordsTheCropInEffect) {
+  for (const bool RenderBetween : {false, true}) {
+    SCOPED_TRACE(RenderBetween ? "rendered before the switch" : "no render before the switch");
+    Project = NewProject();
+    TGR32_PictureLayer& P = Photo();
+    P.SetAutoCrop(true);
+    Project->Paint();
+    History().Clear();
+    // A square location shows the middle square of the 4 : 3 photo.
+    P.SetLocation(TFloatRect{100, 80, 250, 230});
+    if (RenderBetween) Project->Paint();
+    P.SetAutoCrop(false);
+    EXPECT_EQ(P.CropRect(), (TFloatRect{0.125f, 0, 0.875f, 1}));
+    const QByteArray Off = ProjectSnapshot(*Project);
+    History().Undo();
+    History().Undo();
+    Project->Paint();  // back at 4 : 3, the render crops the whole photo
+    History().Redo();
+    History().Redo();
+    EXPECT_EQ(ProjectSnapshot(*Project), Off) << TreeDifference(Off, ProjectSnapshot(*Project));
+  }
+}
+
+// The reverse: undoing the switch on gives back the crop the layer had, not the one renders
+// computed while AutoCrop was on.
+TEST_F(UndoTest, UndoingAutoCropOnGivesBackTheCropItHad) {
+  TGR32_PictureLayer& P = Photo();
+  P.SetAutoCrop(false);
+  P.SetCropRect(TFloatRect{0.1f, 0.1f, 0.5f, 0.5f});
+  History().Clear();
+  const QByteArray Before = ProjectSnapshot(*Project);
+  P.SetAutoCrop(true);
+  Project->Paint();
+  EXPECT_NE(P.CropRect(), (TFloatRect{0.1f, 0.1f, 0.5f, 0.5f}));
+  History().Undo();
+  EXPECT_EQ(P.CropRect(), (TFloatRect{0.1f, 0.1f, 0.5f, 0.5f}));
+  EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
 }
 
 // ---------------------------------------------------------------- moves among deleted objects
