@@ -3,6 +3,7 @@
 // nesting, cancelling and trimming keep nothing dangling (UH-01 … UH-08).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -102,9 +103,12 @@ class UndoTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- UH-01, UH-02: random sequences
 
-// UNDO_SEEDS (default 50) sequences of UNDO_STEPS (default 100) steps; seeds start at UNDO_SEED0;
-// UNDO_REORDER=0 leaves reordering out. Every seed runs; the failing ones are listed.
+// UNDO_SEEDS (default 50, which CI runs; UNDO_SEEDS=1000 is the full check, some minutes) sequences
+// of UNDO_STEPS (default 100) steps; seeds start at UNDO_SEED0; UNDO_REORDER=0 leaves reordering
+// out. Every seed runs; the failing ones are listed. Text draws real glyphs (GuiEnvironment.cpp),
+// and the trees are compared without the font that stretched text refits at every render.
 TEST_F(UndoTest, UH01_UH02_RandomSequencesUndoToTheInitialAndRedoToTheFinalProject) {
+  ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr) << "text would draw no glyphs";
   const int Seeds = EnvInt("UNDO_SEEDS", 50), Steps = EnvInt("UNDO_STEPS", 100), First = EnvInt("UNDO_SEED0", 1);
   const bool Reorder = EnvInt("UNDO_REORDER", 1) != 0;
   std::vector<int> Failed;
