@@ -368,6 +368,8 @@ void TGR32_PictureLayer::AssignValues(const TGR32_CoreLayer& Source) {
   SetContureSize(Other->FContureSize);
   SetContureColor(Other->FContureColor);
   SetAutoCrop(Other->FAutoCrop);
+  // Switching AutoCrop off keeps the crop in effect; a copy takes the source's crop instead.
+  if (!FAutoCrop) SetCropRect(Other->FCropRect);
   if (Lock()) return;
   FPicture->Assign(*Other->FPicture);
   FMask->Assign(*Other->FMask);

@@ -292,6 +292,20 @@ TEST_F(UndoTest, UndoingAutoCropOnGivesBackTheCropItHad) {
   EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
 }
 
+// A copy of a layer with AutoCrop off takes the source's crop, not the one the switch keeps.
+TEST_F(UndoTest, AssignWithAutoCropOffCopiesTheCrop) {
+  TGR32_PictureLayer& Source = Photo();
+  Source.SetAutoCrop(false);
+  Source.SetCropRect(TFloatRect{0.1f, 0.1f, 0.5f, 0.5f});
+  auto& Copy = Page().Layers().Add<TGR32_PictureLayer>();
+  Copy.Picture().SetName(Image);
+  Copy.SetLocation(TFloatRect{0, 0, 100, 100});
+  Copy.SetAutoCrop(true);
+  Copy.Assign(Source);
+  EXPECT_FALSE(Copy.AutoCrop());
+  EXPECT_EQ(Copy.CropRect(), Source.CropRect());
+}
+
 // ---------------------------------------------------------------- moves among deleted objects
 
 /// Pages, layers and filters behind one face: the three ordered lists whose moves are recorded.
