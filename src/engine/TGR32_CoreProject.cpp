@@ -413,6 +413,26 @@ void TGR32_CoreProject::MouseUp(TMouseButton Button, TShiftState Shift, int32_t 
   DoPageMouseUp(Button, Shift, PageLayer, X, Y);
 }
 
+void TGR32_CoreProject::Undo() {
+  TProjectUpdateScope Update(*this);
+  CancelToolWork();
+  FHistory->Undo();
+}
+
+void TGR32_CoreProject::Redo() {
+  TProjectUpdateScope Update(*this);
+  CancelToolWork();
+  FHistory->Redo();
+}
+
+void TGR32_CoreProject::CancelToolWork() {
+  // The drags apply their changes live and unrecorded: put back first, the history's states are
+  // the recorded ones. The mouse may stay down; its later moves and release find no drag.
+  TGR32_ToolLayer* const Tools[] = {FTransformCreator, FTransformSelect, FTransformLayer, FTransformGroupLayer,
+                                     FTransformShape};
+  for (TGR32_ToolLayer* Tool : Tools) Tool->CancelWork();
+}
+
 void TGR32_CoreProject::MouseLeave() {
   if (FHost) FHost->SetCursor(crDefault);
 }

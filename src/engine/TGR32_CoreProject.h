@@ -90,6 +90,10 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
 
   TGR32_RebuildEvent& RefreshEvent() { return *FRefreshEvent; }
   TGR32_History& History() { return *FHistory; }
+  /// Undo and redo as the host offers them: a drag or rubber band in progress ends first, put back
+  /// unrecorded (the step may hide or free the layer under it), then the history steps once.
+  void Undo();
+  void Redo();
   TGR32_PageCollection& Pages() { return *FPages; }
   /// The project's own layer list (the tools), painted above the page.
   TLayerCollection& Layers() { return *FLayers; }
@@ -278,6 +282,8 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   template <typename T>
   void ChangeSetting(T& Field, T Value);
   void HistoryRebuild();
+  /// Ends every tool's operation in progress, put back unrecorded.
+  void CancelToolWork();
   /// One Env.son setting; EConvertError when its value does not convert.
   void LoadEnvSonTag(const TSonTag& Tag);
   void DeferredRebuild();

@@ -8,7 +8,8 @@
 namespace mozaro {
 
 /// Paints half-transparent black over the whole target except the layer's location, which shows
-/// the page unchanged. The crop window edits its location with the transform frame.
+/// the page unchanged. The crop window edits its location with the transform frame. The shade is
+/// blended onto the target directly: the layer keeps no pixels, however large the target.
 class TGR32_CropLayer : public TGR32_CoreLayer {
  public:
   static constexpr std::string_view StaticClassName = "TGR32_CropLayer";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "components/DataFolders.h"
 #include "components/QvoUtils.h"
@@ -80,8 +81,26 @@ void TGR32_PictureLayer::SetAutoCrop(bool Value) {
 }
 
 void TGR32_PictureLayer::ChangeAutoCrop(bool Value) {
+  // While AutoCrop is on, renders recompute the crop unrecorded, so the stored crop depends on
+  // which renders ran. The switch therefore records the crop in effect as well: switching off
+  // keeps the crop a render would show now, switching on keeps the current one for undo. Redo
+  // and undo then give the same crop whether or not a render ran between the steps.
+  TLayerChangeScope Scope(*this);
+  std::optional<THistoryChangeScope> Change;
+  if (History()) Change.emplace(*History(), this, Handler());
+  if (Change && Change->Active()) {
+    TFloatRect Crop = FCropRect;
+    if (FAutoCrop && !Value)
+      if (const std::optional<TFloatRect> Fitted = CenterCrop()) Crop = ClampCropRect(*Fitted);
+    RecordValues({{CropRectLeftValue, Crop.Left, FCropRect.Left},
+                  {CropRectTopValue, Crop.Top, FCropRect.Top},
+                  {CropRectRightValue, Crop.Right, FCropRect.Right},
+                  {CropRectBottomValue, Crop.Bottom, FCropRect.Bottom}});
+    FCropRect = Crop;
+  }
   ChangeValue(
       AutoCropValue, Value, FAutoCrop, KeyAutoCrop, [&] { FAutoCrop = Value; }, [&] { Rebuild(); });
+  if (Change) Change->Commit();
 }
 
 TFloatRect TGR32_PictureLayer::ClampCropRect(TFloatRect R) {
@@ -161,6 +180,28 @@ void TGR32_PictureLayer::ChangeContureColor(TColor32 Value) {
 
 // ---------------------------------------------------------------- crop and placement
 
+std::optional<TFloatRect> TGR32_PictureLayer::CenterCrop() const {
+  if (FPicture->Name().isEmpty()) return std::nullopt;
+  const TPoint PS = FPicture->LoadImageEnSize(FPicture->Name());
+  if (PS.X <= 0 || PS.Y <= 0) return std::nullopt;
+  const float PW = float(PS.X), PH = float(PS.Y);
+  const TFloatRect L = Location();
+  const float A = std::fabs(L.Width()), B = std::fabs(L.Height());
+  const float CX = (FCropRect.Left + FCropRect.Right) / 2, CY = (FCropRect.Top + FCropRect.Bottom) / 2;
+  const TFloatPoint S = FitSizeF(0, A, B, PW, PH);
+  const float HW = S.X / PW / 2, HH = S.Y / PH / 2;
+  const TFloatRect Crop{CX - HW, CY - HH, CX + HW, CY + HH};
+  // The crop is recomputed at every rebuild, unrecorded: a result that differs from the stored
+  // crop only by rounding must not change it, or the saved crop would drift with the number of
+  // rebuilds (and an undone state would not come back exactly).
+  constexpr float Rounding = 1e-6f;
+  const auto Near = [](float X, float Y) { return std::fabs(X - Y) <= Rounding; };
+  if (Near(Crop.Left, FCropRect.Left) && Near(Crop.Top, FCropRect.Top) && Near(Crop.Right, FCropRect.Right) &&
+      Near(Crop.Bottom, FCropRect.Bottom))
+    return FCropRect;
+  return Crop;
+}
+
 void TGR32_PictureLayer::UpdateCrop(TGR32_PictureLayerUpdateCrop Mode) {
   if (FPicture->Name().isEmpty()) return;
   const TPoint PS = FPicture->LoadImageEnSize(FPicture->Name());
@@ -171,19 +212,7 @@ void TGR32_PictureLayer::UpdateCrop(TGR32_PictureLayerUpdateCrop Mode) {
   const float A = std::fabs(L.Width()), B = std::fabs(L.Height());
   switch (Mode) {
     case TGR32_PictureLayerUpdateCrop::plucCenterCrop: {
-      const float CX = (FCropRect.Left + FCropRect.Right) / 2, CY = (FCropRect.Top + FCropRect.Bottom) / 2;
-      const TFloatPoint S = FitSizeF(0, A, B, PW, PH);
-      const float HW = S.X / PW / 2, HH = S.Y / PH / 2;
-      const TFloatRect Crop{CX - HW, CY - HH, CX + HW, CY + HH};
-      // The crop is recomputed at every rebuild, unrecorded: a result that differs from the
-      // stored crop only by rounding must not change it, or the saved crop would drift with
-      // the number of rebuilds (and an undone state would not come back exactly).
-      constexpr float Rounding = 1e-6f;
-      const auto Near = [](float X, float Y) { return std::fabs(X - Y) <= Rounding; };
-      if (Near(Crop.Left, FCropRect.Left) && Near(Crop.Top, FCropRect.Top) && Near(Crop.Right, FCropRect.Right) &&
-          Near(Crop.Bottom, FCropRect.Bottom))
-        break;
-      SetCropRect(Crop);
+      if (const std::optional<TFloatRect> Crop = CenterCrop(); Crop && *Crop != FCropRect) SetCropRect(*Crop);
       break;
     }
     case TGR32_PictureLayerUpdateCrop::plucCropLocation: {
@@ -339,6 +368,8 @@ void TGR32_PictureLayer::AssignValues(const TGR32_CoreLayer& Source) {
   SetContureSize(Other->FContureSize);
   SetContureColor(Other->FContureColor);
   SetAutoCrop(Other->FAutoCrop);
+  // Switching AutoCrop off keeps the crop in effect; a copy takes the source's crop instead.
+  if (!FAutoCrop) SetCropRect(Other->FCropRect);
   if (Lock()) return;
   FPicture->Assign(*Other->FPicture);
   FMask->Assign(*Other->FMask);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/TGR32_ImageLayer.h"
@@ -142,6 +143,9 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   /// Whether the page paints with the blank placeholder for photos (for drawing, only inside a
   /// project).
   bool BlankImages(bool InProject) const;
+  /// The crop UpdateCrop(plucCenterCrop) sets for the current location, before clamping (the
+  /// stored crop when they differ only by rounding); none when the picture's size cannot be read.
+  std::optional<TFloatRect> CenterCrop() const;
   /// The file the rebuild reads for a target of size S and the size to read it at (the crop,
   /// not the whole photo, comes out at S); false when there is nothing to read.
   bool PictureReadArguments(TPoint S, QString& File, TPoint& Size);

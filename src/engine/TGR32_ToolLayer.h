@@ -25,6 +25,10 @@ class TGR32_ToolLayer : public TPositionedLayer {
 
   /// An operation of the tool (a drag, a rubber band) is in progress.
   virtual bool IsWork() const { return false; }
+  /// Ends the operation in progress without committing it: what the tool applied to the document
+  /// live (and unrecorded) is put back, so that the document equals its recorded state again. The
+  /// project calls it before an undo or redo, which may hide or free the layers the tool works on.
+  virtual void CancelWork() {}
 
   // ---- single-layer tools (transform frame, shape editor)
   virtual void SetLayer(TGR32_CoreLayer* Value) { FLayer = Value; }

@@ -38,9 +38,24 @@ TGR32_TransformGroupLayer::TGR32_TransformGroupLayer(TLayerCollection* LayerColl
 
 // ---------------------------------------------------------------- members
 
+void TGR32_TransformGroupLayer::CancelWork() {
+  if (!FIsDrag && FDragState == tgldsNone) return;
+  TLayerChangeScope Scope(*this);
+  for (int I = 0; I < LayerCount(); ++I) {
+    TGR32_CoreLayer* M = Layers(I);
+    if (FIsDrag && FRefreshDrag) {
+      THistoryDisableScope NoHistory(M->History());
+      M->SetLocation(M->SaveLocation());
+    }
+    M->SetFastRebuild(false);
+  }
+  FIsDrag = false;
+  FDragState = tgldsNone;
+}
+
 void TGR32_TransformGroupLayer::AddLayer(TGR32_CoreLayer* Layer) {
   TLayerChangeScope Scope(*this);
-  FIsDrag = false;
+  CancelWork();
   BringToFront();
   if (Layer) {
     Layer->SetFastRebuild(false);
@@ -55,7 +70,7 @@ void TGR32_TransformGroupLayer::AddLayer(TGR32_CoreLayer* Layer) {
 
 void TGR32_TransformGroupLayer::RemoveLayer(TGR32_CoreLayer* Layer) {
   TLayerChangeScope Scope(*this);
-  FIsDrag = false;
+  CancelWork();
   BringToFront();
   if (Layer) {
     Layer->SetFastRebuild(false);
@@ -66,7 +81,7 @@ void TGR32_TransformGroupLayer::RemoveLayer(TGR32_CoreLayer* Layer) {
 
 void TGR32_TransformGroupLayer::ClearLayers() {
   TLayerChangeScope Scope(*this);
-  FIsDrag = false;
+  CancelWork();
   BringToFront();
   for (int I = 0; I < LayerCount(); ++I) Layers(I)->SetFastRebuild(false);
   TGR32_ToolLayer::ClearLayers();
@@ -221,6 +236,8 @@ void TGR32_TransformGroupLayer::MouseUp(TMouseButton Button, TShiftState Shift, 
     }
     FIsDrag = false;
     FDragState = tgldsNone;
+  } else {
+    CancelWork();
   }
   TGR32_ToolLayer::MouseUp(Button, Shift, X, Y);
 }

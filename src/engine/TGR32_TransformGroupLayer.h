@@ -94,6 +94,10 @@ class TGR32_TransformGroupLayer : public TGR32_ToolLayer {
   void ClearLayers() override;
   /// A group move is in progress.
   bool IsWork() const override { return FIsDrag; }
+  /// Ends a group move without recording it: every member goes back to where it was at
+  /// mouse-down and leaves its fast mode. Adding, removing or clearing members does the same, so
+  /// that a member leaving the group mid-move never keeps a position the history never saw.
+  void CancelWork() override;
 
   // ---------------------------------------------------------------- properties
 

@@ -139,13 +139,14 @@ void TGR32_TransformLayer::SetLayer(TGR32_CoreLayer* Value) {
   BringToFront();
   TGR32_CoreLayer* Current = Layer();
   if (Value != Current) {
-    // During a sizing drag the old target stays until the drag ends.
-    if (FDragState == tldsNone || FDragState == tldsMove) {
+    // During a sizing drag or a rotation the old target stays until the drag ends, unless it is
+    // going away (no new target, or deleted by an undo). Any other drag ends here, put back: a
+    // layer left behind must not keep a live position the history never saw.
+    if (!(IsWork() && Value)) {
+      CancelWork();
       if (Current) Current->SetFastRebuild(false);
-      FIsDrag = false;
       TGR32_ToolLayer::SetLayer(Value);
     }
-    if (FDragState != tldsRotate) FIsRotate = false;
     TGR32_CoreLayer* Target = Layer();
     if (!Target) {
       SetVisible(false);
@@ -173,7 +174,36 @@ void TGR32_TransformLayer::SetLayer(TGR32_CoreLayer* Value) {
   SetVisible(Target->Visible());
 }
 
-bool TGR32_TransformLayer::IsWork() const { return (FIsDrag && FDragState != tldsMove) || FIsRotate; }
+bool TGR32_TransformLayer::IsWork() const {
+  if (!((FIsDrag && FDragState != tldsMove) || FIsRotate)) return false;
+  // A drag whose layer an undo or redo has deleted holds nothing: the page may select again.
+  const TGR32_CoreLayer* Target = Layer();
+  return Target && !Target->Deleted();
+}
+
+void TGR32_TransformLayer::CancelWork() {
+  if (!FIsDrag && !FIsRotate && FDragState == tldsNone) return;
+  TLayerChangeScope Scope(*this);
+  TGR32_CoreLayer* Target = Layer();
+  if (Target) {
+    if (FIsDrag || FIsRotate) {
+      THistoryDisableScope NoHistory(Target->History());
+      if (FRefreshRotate) Target->SetAngle(Target->SaveAngle());
+      if (FRefreshDrag) Target->SetLocation(Target->SaveLocation());
+    }
+    Target->SetFastRebuild(false);
+  }
+  FIsDrag = false;
+  FIsRotate = false;
+  FDragState = tldsNone;
+  FAlignedHandle = tldsNone;
+  FAlignedAfter = tldsNone;
+  if (Target) {
+    FPosition = Target->Location();
+    TPositionedLayer::SetLocation(FPosition);
+    FAngle = Target->Angle();
+  }
+}
 
 void TGR32_TransformLayer::SwapDragMode(bool Swap) { FDragMode = Swap ? FSecondaryDragMode : FPrimaryDragMode; }
 
@@ -679,6 +709,9 @@ void TGR32_TransformLayer::MouseUp(TMouseButton Button, TShiftState Shift, int32
       TPositionedLayer::SetLocation(FPosition);
       FAngle = Target->Angle();
     }
+  } else {
+    // Hidden during the drag (its layer was hidden): the release still ends it, put back.
+    CancelWork();
   }
   TGR32_ToolLayer::MouseUp(Button, Shift, X, Y);
 }

@@ -101,11 +101,16 @@ class TGR32_TransformLayer : public TGR32_ToolLayer {
   // ---------------------------------------------------------------- target
 
   /// Attaches the frame to Value (null hides it). During a sizing drag or a rotation the old
-  /// target is kept until the drag ends; otherwise the frame takes Value at once and copies its
-  /// location and angle.
+  /// target is kept until the drag ends; otherwise (and when the old target is going away: Value
+  /// null, or the target deleted) the drag is cancelled and the frame takes Value at once and
+  /// copies its location and angle.
   void SetLayer(TGR32_CoreLayer* Value) override;
-  /// A sizing drag or a rotation is in progress (the page keeps the target meanwhile).
+  /// A sizing drag or a rotation of a live (not deleted) target is in progress (the page keeps
+  /// the target meanwhile).
   bool IsWork() const override;
+  /// Ends a drag or rotation without recording it: the target gets back the location and angle it
+  /// had at mouse-down, leaves its fast mode, and the frame follows it.
+  void CancelWork() override;
   /// DragMode becomes the secondary mode (Swap) or the primary one.
   void SwapDragMode(bool Swap) override;
 

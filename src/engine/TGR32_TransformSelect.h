@@ -35,6 +35,8 @@ class TGR32_TransformSelect : public TGR32_ToolLayer {
 
   /// A band is being drawn.
   bool IsWork() const override { return FIsDrag; }
+  /// Drops the band without selecting.
+  void CancelWork() override { FIsDrag = false; }
 
   bool Enable() const { return FEnable; }
   void SetEnable(bool Value);

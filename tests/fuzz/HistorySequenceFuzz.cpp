@@ -6,6 +6,7 @@
 #include "../undo/UndoSequence.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -42,6 +43,15 @@ const QString& Image() {
 extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Text layers draw real glyphs, as in the editor, so that stretched text refits to its target.
+  if (!QCoreApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int Argc = 1;
+    static char Name[] = "HistorySequenceFuzz";
+    static char* Argv[] = {Name, nullptr};
+    static QGuiApplication* App = new QGuiApplication(Argc, Argv);
+    static_cast<void>(App);
+  }
   RegisterRasterClasses();
   RegisterEngineClasses();
   RegisterFilterClasses();

@@ -3,6 +3,7 @@
 // nesting, cancelling and trimming keep nothing dangling (UH-01 … UH-08).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -71,6 +72,12 @@ class UndoTest : public ::testing::Test {
     return Layers[0];
   }
   TGR32_History& History() { return Project->History(); }
+  /// The fixture's picture layer (a 16 × 12 photo at 200 × 150).
+  TGR32_PictureLayer& Photo() {
+    for (TGR32_CoreLayer* L : TUndoOperations::LiveLayers(Page()))
+      if (auto* P = dynamic_cast<TGR32_PictureLayer*>(L)) return *P;
+    throw std::logic_error("the active page has no picture layer");
+  }
   TGR32_CoreLayer& AddLayer(TFloatRect R) {
     auto& L = Page().Layers().Add<TGR32_CoreLayer>();
     L.SetLocation(R);
@@ -96,9 +103,12 @@ class UndoTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- UH-01, UH-02: random sequences
 
-// UNDO_SEEDS (default 50) sequences of UNDO_STEPS (default 100) steps; seeds start at UNDO_SEED0;
-// UNDO_REORDER=0 leaves reordering out. Every seed runs; the failing ones are listed.
+// UNDO_SEEDS (default 50, which CI runs; UNDO_SEEDS=1000 is the full check, some minutes) sequences
+// of UNDO_STEPS (default 100) steps; seeds start at UNDO_SEED0; UNDO_REORDER=0 leaves reordering
+// out. Every seed runs; the failing ones are listed. Text draws real glyphs (GuiEnvironment.cpp),
+// and the trees are compared without the font that stretched text refits at every render.
 TEST_F(UndoTest, UH01_UH02_RandomSequencesUndoToTheInitialAndRedoToTheFinalProject) {
+  ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr) << "text would draw no glyphs";
   const int Seeds = EnvInt("UNDO_SEEDS", 50), Steps = EnvInt("UNDO_STEPS", 100), First = EnvInt("UNDO_SEED0", 1);
   const bool Reorder = EnvInt("UNDO_REORDER", 1) != 0;
   std::vector<int> Failed;
@@ -238,6 +248,62 @@ TEST_F(UndoTest, AutoCropOfAFittingPhotoKeepsItsCropExactly) {
   Project->Paint();
   Project->Paint();
   EXPECT_EQ(ProjectSnapshot(*Project), Cropped) << TreeDifference(Cropped, ProjectSnapshot(*Project));
+}
+
+// With AutoCrop on, renders recompute the crop unrecorded. Switching it off used to record only the
+// switch: the crop that then appeared in the document was whatever the last render had left, so
+// redo gave another crop when renders had run between the steps (seed 2580 of the sequences).
+TEST_F(UndoTest, SwitchingAutoCropOffRecordsTheCropInEffect) {
+  for (const bool RenderBetween : {false, true}) {
+    SCOPED_TRACE(RenderBetween ? "rendered before the switch" : "no render before the switch");
+    Project = NewProject();
+    TGR32_PictureLayer& P = Photo();
+    P.SetAutoCrop(true);
+    Project->Paint();
+    History().Clear();
+    // A square location shows the middle square of the 4 : 3 photo.
+    P.SetLocation(TFloatRect{100, 80, 250, 230});
+    if (RenderBetween) Project->Paint();
+    P.SetAutoCrop(false);
+    EXPECT_EQ(P.CropRect(), (TFloatRect{0.125f, 0, 0.875f, 1}));
+    const QByteArray Off = ProjectSnapshot(*Project);
+    History().Undo();
+    History().Undo();
+    Project->Paint();  // back at 4 : 3, the render crops the whole photo
+    History().Redo();
+    History().Redo();
+    EXPECT_EQ(ProjectSnapshot(*Project), Off) << TreeDifference(Off, ProjectSnapshot(*Project));
+  }
+}
+
+// The reverse: undoing the switch on gives back the crop the layer had, not the one renders
+// computed while AutoCrop was on.
+TEST_F(UndoTest, UndoingAutoCropOnGivesBackTheCropItHad) {
+  TGR32_PictureLayer& P = Photo();
+  P.SetAutoCrop(false);
+  P.SetCropRect(TFloatRect{0.1f, 0.1f, 0.5f, 0.5f});
+  History().Clear();
+  const QByteArray Before = ProjectSnapshot(*Project);
+  P.SetAutoCrop(true);
+  Project->Paint();
+  EXPECT_NE(P.CropRect(), (TFloatRect{0.1f, 0.1f, 0.5f, 0.5f}));
+  History().Undo();
+  EXPECT_EQ(P.CropRect(), (TFloatRect{0.1f, 0.1f, 0.5f, 0.5f}));
+  EXPECT_EQ(ProjectSnapshot(*Project), Before) << TreeDifference(Before, ProjectSnapshot(*Project));
+}
+
+// A copy of a layer with AutoCrop off takes the source's crop, not the one the switch keeps.
+TEST_F(UndoTest, AssignWithAutoCropOffCopiesTheCrop) {
+  TGR32_PictureLayer& Source = Photo();
+  Source.SetAutoCrop(false);
+  Source.SetCropRect(TFloatRect{0.1f, 0.1f, 0.5f, 0.5f});
+  auto& Copy = Page().Layers().Add<TGR32_PictureLayer>();
+  Copy.Picture().SetName(Image);
+  Copy.SetLocation(TFloatRect{0, 0, 100, 100});
+  Copy.SetAutoCrop(true);
+  Copy.Assign(Source);
+  EXPECT_FALSE(Copy.AutoCrop());
+  EXPECT_EQ(Copy.CropRect(), Source.CropRect());
 }
 
 // ---------------------------------------------------------------- moves among deleted objects

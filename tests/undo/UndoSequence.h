@@ -99,9 +99,20 @@ class TByteChoices final : public TChoices {
 
 // ---------------------------------------------------------------- snapshots
 
+/// Removes from a stretched text layer's tree the font size and scale that rendering refits to the
+/// layer's target (derived values, never recorded: they follow the renders that ran).
+inline void DropRefittedFont(TSonTag& Layer) {
+  const TSonTag* Stretch = Layer.FindTag(TGR32_TextLayer::StretchTag);
+  TSonTag* Text = Layer.FindTag(TGR32_TextLayer::TextTag);
+  if (!Stretch || !Text || !Stretch->ValueBool()) return;
+  for (QStringView Name : {TGR32_Text::FontHeightTag, TGR32_Text::FontScaleTag})
+    while (const TSonTag* Derived = Text->FindTag(Name)) Text->DeleteTag(Derived);
+}
+
 /// The project's saved tree as file bytes. The "ActivePage" value is left out (the active page is
-/// the view's choice, not a recorded change), and the stored file names, which are new on every
-/// save, are replaced by the order of their first appearance.
+/// the view's choice, not a recorded change), the stored file names, which are new on every save,
+/// are replaced by the order of their first appearance, and the font fitted to a stretched text's
+/// target is left out (DropRefittedFont).
 inline QByteArray ProjectSnapshot(TGR32_CoreProject& Project) {
   TSonTag Root(QString::fromLatin1(Project.ClassName().data(), qsizetype(Project.ClassName().size())));
   Project.SaveSonTags(Root);
@@ -112,6 +123,7 @@ inline QByteArray ProjectSnapshot(TGR32_CoreProject& Project) {
       Tag.SetValue(Seen.value(Tag.Value()));
     }
     if (Tag.Name() == u"ActivePage") Tag.SetValue(QString());
+    DropRefittedFont(Tag);
     for (TSonTag& Child : Tag) Self(Self, Child);
   };
   Normalise(Normalise, Root);
