@@ -2,7 +2,7 @@
 // the history's bounds hold, no change is left open, and the saved project equals the state
 // recorded for the history's index; undo-all gives the initial project unless entries were
 // trimmed, redo-all the final one. Any violation aborts.
-// fuzz-link: mozaro_engine mozaro_filters
+// fuzz-link: mozaro_startup mozaro_engine mozaro_filters
 #include "../undo/UndoSequence.h"
 
 #include <QDir>
@@ -18,6 +18,7 @@
 #include "engine/THeadlessHost.h"
 #include "filters/FilterClasses.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ const QString& Image() {
 extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  RegisterRasterClasses();
-  RegisterEngineClasses();
-  RegisterFilterClasses();
-  RegisterShapeBuilderClasses();
+  MozaroStartup();
   Image();
   return 0;
 }

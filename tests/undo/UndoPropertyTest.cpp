@@ -19,6 +19,7 @@
 #include "engine/THeadlessHost.h"
 #include "filters/FilterClasses.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 namespace {
@@ -31,10 +32,7 @@ int EnvInt(const char* Name, int Default) {
 class UndoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
-    RegisterFilterClasses();
-    RegisterShapeBuilderClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {
