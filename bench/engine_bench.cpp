@@ -43,6 +43,7 @@
 #include "engine/THeadlessHost.h"
 #include "raster/TBitmap32.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -260,8 +261,7 @@ BENCHMARK(BM_EncodeA4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
-  RegisterRasterClasses();
-  RegisterEngineClasses();
+  MozaroStartup();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -17,6 +17,7 @@
 #include "export/PrintSheet.h"
 #include "export/SheetWriters.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro {
 namespace {
@@ -24,8 +25,7 @@ namespace {
 /// One project with one gradient-filled page of the given format.
 struct TBenchPage {
   TBenchPage(float W, float H, TGR32_PageFormatUnits Units, float Dpi) {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
     Project.SetCompanyName("Tessaly");
     Project.SetProgramName("Mozaro.Bench");
     Project.Loaded();

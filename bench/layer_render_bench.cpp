@@ -19,6 +19,7 @@
 #include "engine/TGR32_TextLayer.h"
 #include "raster/TBitmap32.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -86,9 +87,7 @@ int main(int argc, char** argv) {
   // Glyph outlines come from Qt's font engine, which needs a GUI application (offscreen).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
-  RegisterRasterClasses();
-  RegisterEngineClasses();
-  RegisterShapeBuilderClasses();
+  MozaroStartup();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

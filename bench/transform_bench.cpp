@@ -29,6 +29,7 @@
 #include "engine/THeadlessHost.h"
 #include "raster/TBitmap32.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -134,8 +135,7 @@ BENCHMARK(BM_FrameResizeStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
-  mozaro::RegisterRasterClasses();
-  mozaro::RegisterEngineClasses();
+  mozaro::MozaroStartup();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -24,11 +24,13 @@
 #include <QPainterPath>
 
 #include "components/ImageFile.h"
+#include "components/BitmapImage.h"
 #include "components/TGR32_FrameBitmap.h"
 #include "raster/TResampler.h"
 #include "storage/SonFile.h"
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -350,7 +352,7 @@ bool WriteFrame(const QString& Data, const TFrameFile& F) {
   QImage Preview(W, H, QImage::Format_ARGB32);
   Preview.fill(Qt::white);
   QPainter P(&Preview);
-  P.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(Picture.Bits()), W, H, W * 4, QImage::Format_ARGB32));
+  P.drawImage(0, 0, ConstBitmapImage(Picture));
   P.end();
   return WriteImage(Dir + F.Title + QStringLiteral(".jpg"), Preview);
 }
@@ -362,7 +364,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make-frames DATA_FOLDER\n");
     return 2;
   }
-  RegisterRasterClasses();
+  MozaroStartup();
   const QString Data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
   // Frame images resolve only inside the data folders: make this one the base folder.
   ManagerFolder().BaseFolder() = QStringList{Data};

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "components/ImageFile.h"
+#include "components/BitmapImage.h"
 #include "components/TGR32_Gradient.h"
 #include "raster/TBitmap32.h"
 
@@ -60,8 +61,7 @@ bool WriteSample(const QDir& Out, const TSample& S) {
   Preview.Clear(mozaro::clWhite32);
   G.Draw(Preview, Preview.BoundsRect());
   // The bitmap's memory layout is that of QImage::Format_ARGB32.
-  const QImage Image(reinterpret_cast<const uchar*>(Preview.Bits()), Preview.Width(), Preview.Height(),
-                     Preview.Width() * 4, QImage::Format_ARGB32);
+  const QImage Image = mozaro::ConstBitmapImage(Preview);
   const QString PngPath = Out.filePath(Title + QStringLiteral(".png"));
   QString Error;
   if (!mozaro::WriteImageFile(PngPath, Image, {true, false, nullptr}, &Error)) {

@@ -120,11 +120,12 @@ TSonTag ProjectsTree() {
   return Root;
 }
 
-// The editor's settings at their defaults. The tools' own sections are left empty: the tools keep the
-// settings they are built with until the user changes them.
+// The editor's settings at their defaults. The rubber-band selector is switched on (a new view has it
+// off, and dragging over empty page area in ordinary editing selects with it); the other tools' own
+// sections are left empty: they keep the settings they are built with until the user changes them.
 TSonTag EnvTree() {
   TSonTag Root(QStringLiteral("TGR32_QvoProjectView"));
-  Root.CreateTag(QStringLiteral("TGR32_TransformSelect"));
+  Root.CreateTag(QStringLiteral("TGR32_TransformSelect")).AddBool(QStringLiteral("Enable"), true);
   Root.CreateTag(QStringLiteral("TGR32_TransformLayer"));
   Root.CreateTag(QStringLiteral("TGR32_TransformGroupLayer"));
   Root.CreateTag(QStringLiteral("TGR32_TransformShape"));

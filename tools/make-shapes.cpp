@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "components/ImageFile.h"
+#include "components/BitmapImage.h"
 #include "components/TGR32_ArrowShape.h"
 #include "components/TGR32_OvalShape.h"
 #include "components/TGR32_RectangleShape.h"
@@ -124,8 +125,7 @@ bool WriteSample(const QDir& Root, const TSample& S) {
   const TFloatRect R{24, 24, 232, 232};
   Shape.Build(R);
   Shape.Draw(Preview, R);
-  const QImage Image(reinterpret_cast<const uchar*>(Preview.Bits()), Preview.Width(), Preview.Height(),
-                     Preview.Width() * 4, QImage::Format_ARGB32);
+  const QImage Image = ConstBitmapImage(Preview);
   const QString PngPath = Out.filePath(Title + QStringLiteral(".png"));
   QString Error;
   if (!WriteImageFile(PngPath, Image, {true, false, nullptr}, &Error)) {

@@ -1,6 +1,9 @@
 // The project side shared by the mozaro-cli commands.
 #include "cli/CliProject.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,6 +12,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageFormat.h"
+#include "engine/THeadlessHost.h"
 #include "storage/TManagerFolder.h"
 #include "catalogues/CatalogueFiles.h"
 #include "catalogues/PaperSize.h"
@@ -16,6 +20,41 @@
 #include "export/ExportImage.h"
 
 namespace mozaro::cli {
+
+namespace {
+
+/// The host of every CLI project: nothing shows the view, so it has no client area and is never
+/// repainted (a page painted for an export is not rendered again for a screen), and the steps a
+/// long paint reports through ProcessEvents move the progress line of the render under way.
+class TCliHost final : public THeadlessHost {
+ public:
+  TCliHost() : THeadlessHost(TPoint{0, 0}, TPoint{1920, 1080}) { SetShowing(false); }
+  void ProcessEvents() override {
+    if (OnStep) OnStep();
+  }
+  std::function<void()> OnStep;
+};
+
+TCliHost& CliHost() {
+  static TCliHost Host;
+  return Host;
+}
+
+/// Routes the host's progress steps to Progress while it lives.
+class TCliStepScope {
+ public:
+  TCliStepScope(TCliProgress& Progress, int64_t Total) {
+    CliHost().OnStep = [&Progress, Total, Steps = int64_t(0)]() mutable {
+      Steps = std::min(Steps + 1, Total);
+      Progress.Step(Steps, Total);
+    };
+  }
+  ~TCliStepScope() { CliHost().OnStep = nullptr; }
+  TCliStepScope(const TCliStepScope&) = delete;
+  TCliStepScope& operator=(const TCliStepScope&) = delete;
+};
+
+}  // namespace
 
 void SetupCliDataFolders() {
   TManagerFolder& Folders = ManagerFolder();
@@ -31,7 +70,7 @@ void SetupCliDataFolders() {
 }
 
 std::unique_ptr<TGR32_QvoProjectView> NewCliProject() {
-  auto Project = std::make_unique<TGR32_QvoProjectView>();
+  auto Project = std::make_unique<TGR32_QvoProjectView>(&CliHost());
   Project->SetCompanyName(QStringLiteral("Tessaly"));
   Project->SetProgramName(QStringLiteral("Mozaro.Cli"));
   Project->Loaded();
@@ -66,18 +105,15 @@ TCliRenderOptions ReadRenderOptions(const TCliArgs& Args) {
   return O;
 }
 
-void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QString& Out,
-                      const TCliRenderOptions& Options) {
+void RenderPageToFile(TGR32_CorePage& Page, const QString& Out, const TCliRenderOptions& Options) {
   if (ImageWriteFormatFromName(Out) == TImageWriteFormat::Unknown)
     FailJob(QStringLiteral("%1: unknown image format (use .jpg, .png, .bmp, .tga, .tif or .gif)").arg(Out));
   const TPoint Size = Page.PageFormat().OriginalSize(Options.Dpi);
   if (Size.X < 1 || Size.Y < 1) FailJob(QStringLiteral("the page has no area"));
   TCliProgress Progress(QStringLiteral("rendering"));
-  int64_t Steps = 0, Total = 1 + Page.Layers().Count();
-  Project.RenderedProgress = [&](TGR32_CoreProject&) { Progress.Step(++Steps, Total); };
-  // Nothing shows the view here: keep the closing update bracket of the paint from rendering the
-  // whole view once more at print size after the export.
-  Project.SetRenderedEnable(false);
+  // The page paint switches the view's rendering off and reports its steps (the page, then each
+  // layer) to the host, whatever happens while it runs.
+  TCliStepScope Steps(Progress, 1 + Page.Layers().Count());
   QString Error;
   // The editor's export: print size, 24-bit, written by extension; never over a photo the project uses.
   TExportOptions Export;
@@ -85,8 +121,6 @@ void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QS
   Export.Dpi = Options.Dpi;
   Export.Policy = OverwriteAlways(ProjectUsedFiles(Page));
   const bool Written = ExportPage(Page, Out, Export, &Error);
-  Project.RenderedProgress = nullptr;
-  Project.SetRenderedEnable(true);
   if (!Written) FailJob(QStringLiteral("cannot write %1: %2").arg(Out, Error));
 }
 

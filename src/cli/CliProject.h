@@ -29,7 +29,7 @@ std::optional<TCliSize> FindPresetPaper(const QString& Name, float Dpi);
 void SetupCliDataFolders();
 
 /// A project view with a private temporary folder, in release mode (page sizes at print
-/// resolution), its history off.
+/// resolution), its history off, on the CLI's host: no client area, never repainted.
 std::unique_ptr<TGR32_QvoProjectView> NewCliProject();
 /// Opens a project or template; a job error with the reason when it cannot.
 void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path);
@@ -49,7 +49,6 @@ TCliRenderOptions ReadRenderOptions(const TCliArgs& Args);
 
 /// Renders Page at full print size (at Options.Dpi when given) and writes it to Out in the
 /// format of its extension, as the editor's export does; a job error when anything fails.
-void RenderPageToFile(TGR32_CoreProject& Project, TGR32_CorePage& Page, const QString& Out,
-                      const TCliRenderOptions& Options);
+void RenderPageToFile(TGR32_CorePage& Page, const QString& Out, const TCliRenderOptions& Options);
 
 }  // namespace mozaro::cli

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "components/BitmapImage.h"
 #include "raster/TAffineTransformation.h"
 #include "raster/TBitmap32.h"
 #include "raster/TPolygon32.h"
@@ -111,8 +112,7 @@ void DrawStar(TBitmap32& Page, float CX, float CY, float R, TColor32 Color) {
 }
 
 bool WritePng(const TBitmap32& Bitmap, const QString& Path, QString& Error) {
-  const QImage Image(reinterpret_cast<const uchar*>(Bitmap.Bits()), Bitmap.Width(), Bitmap.Height(),
-                     Bitmap.Width() * 4, QImage::Format_ARGB32);
+  const QImage Image = ConstBitmapImage(Bitmap);
   QSaveFile File(Path);
   File.setDirectWriteFallback(false);
   if (!File.open(QIODevice::WriteOnly)) {

@@ -240,7 +240,7 @@ int RunGrid(const QStringList& RawArgs) {
   } else {
     // For comparisons: the photos read one after another while painting.
     if (qEnvironmentVariableIsSet("MOZARO_SERIAL_DECODE")) TGR32_PicturePrefetch::SetEnabled(false);
-    RenderPageToFile(*Project, Page, Out, Render);
+    RenderPageToFile(Page, Out, Render);
   }
   return ExitOk;
 }

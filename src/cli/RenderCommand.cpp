@@ -52,7 +52,7 @@ int RunRender(const QStringList& Args) {
   }
   // The editor exports the active page; make the chosen one active, as choosing it there would.
   Project->SetActivePage(Page);
-  RenderPageToFile(*Project, *Page, Out, Render);
+  RenderPageToFile(*Page, Out, Render);
   return ExitOk;
 }
 

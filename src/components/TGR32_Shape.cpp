@@ -45,8 +45,10 @@ int32_t PatternSide(float V) {
 
 TGR32_Shape::TGR32_Shape(TGR32_History* History)
     : FHistory(History),
-      FFillGradient(std::make_unique<TGR32_Gradient>(nullptr)),
-      FFillTexture(std::make_unique<TGR32_Bitmap>()) {
+      // The fills share the shape's history, so that rolling back a change of the shape (the
+      // shape dialog's Cancel) takes a gradient or texture chosen meanwhile back as well.
+      FFillGradient(std::make_unique<TGR32_Gradient>(History)),
+      FFillTexture(std::make_unique<TGR32_Bitmap>(History)) {
   if (FHistory) FHistoryName = TGR32_History::GenName();
   FFillGradient->OnRebuild = [this](TGR32_Gradient&) { DoOnRebuild(); };
   FFillTexture->OnRebuild = [this](TGR32_Bitmap&) { DoOnRebuild(); };
@@ -418,14 +420,22 @@ void TGR32_Shape::FillPattern(TBitmap32& Pattern, const TBitmap32& Buffer, TFloa
       return;
     }
     case TGR32_ShapeFillMode::sfmTexture: {
-      TGR32_Bitmap& T = *FFillTexture;
-      const bool Enabled = T.RebuildEnable();
-      T.SetRebuildEnable(false);
-      if (const auto* B = dynamic_cast<const TGR32_Bitmap*>(&Buffer))
-        T.ApplyResampler(*B);
-      else
-        T.ApplyResampler(Buffer);
-      if (!T.Name().isEmpty()) T.LoadImageEn(T.Name(), TPoint{PatternSide(W), PatternSide(H)});
+      // Read into a scratch bitmap, released after the pattern is made: drawing leaves the
+      // texture (and the history it records into) alone.
+      TGR32_Bitmap T;
+      auto UseBufferResampler = [&] {
+        if (const auto* B = dynamic_cast<const TGR32_Bitmap*>(&Buffer))
+          T.ApplyResampler(*B);
+        else
+          T.ApplyResampler(Buffer);
+      };
+      UseBufferResampler();
+      if (!FFillTexture->Name().isEmpty()) {
+        static_cast<void>(T.LoadImageEn(FFillTexture->Name(), TPoint{PatternSide(W), PatternSide(H)}));
+      } else if (!FFillTexture->Empty()) {
+        T.TBitmap32::Assign(*FFillTexture);  // takes the source's resampler: the buffer's again
+        UseBufferResampler();
+      }
       if (T.Empty()) {
         Solid();
       } else {
@@ -434,8 +444,6 @@ void TGR32_Shape::FillPattern(TBitmap32& Pattern, const TBitmap32& Buffer, TFloa
         Pattern.Clear(0);
         T.DrawTo(Pattern, Pattern.BoundsRect());
       }
-      T.Delete();
-      T.SetRebuildEnable(Enabled);
       return;
     }
     case TGR32_ShapeFillMode::sfmSolid:

@@ -105,9 +105,10 @@ class TGR32_Shape : public THistoryTarget {
   const TPolygon32& Drawed() const { return FDrawed; }
   /// The outline band of the last Build (no contours without ContureEnable).
   const TPolygon32& Conture() const { return FConture; }
-  /// Not recorded in the history.
+  /// Records its changes in the shape's history.
   TGR32_Gradient& FillGradient() const { return *FFillGradient; }
-  /// Not recorded in the history. Its pixels are read for each Draw and released afterwards.
+  /// Records its name in the shape's history. Draw reads the named file into a bitmap of its own
+  /// each time (pixels held here without a name are drawn as they are).
   TGR32_Bitmap& FillTexture() const { return *FFillTexture; }
 
   /// The current builder, owned by the shape; null for none.

@@ -40,18 +40,20 @@ void TGR32_TextCollection::GetUsesFile(QStringList& List) {
 }
 
 bool TGR32_TextCollection::LoadSon(const QString& Name, bool ClearFirst) {
+  // Emptied first whatever the file holds: a missing or foreign file then gives an empty list,
+  // never the styles of the previous file mixed with nothing.
+  if (ClearFirst) Clear();
   TSonTag Root;
   TSonLimits Limits;
   Limits.MaxBytes = SonMaxSettingsBytes;
   if (!LoadSonFile(Name, FileRoot.toString(), Root, nullptr, Limits)) return false;
-  // Read into a scratch list, so that a malformed value leaves this one as it was.
+  // Read into a scratch list, so that a malformed value adds nothing.
   TGR32_TextCollection Scratch;
   try {
     Scratch.LoadSonTags(Root);
   } catch (const EConvertError&) {
     return false;
   }
-  if (ClearFirst) Clear();
   for (std::unique_ptr<TGR32_Text>& T : Scratch.FTexts) FTexts.push_back(std::move(T));
   return true;
 }

@@ -45,8 +45,9 @@ class TGR32_TextCollection {
   /// The files every item uses.
   void GetUsesFile(QStringList& List);
 
-  /// Reads a collection file (emptying the list first with ClearFirst). False, with the list
-  /// unchanged, when the file is unreadable, has another root or holds a malformed value.
+  /// Reads a collection file and appends its texts. With ClearFirst the list is emptied first,
+  /// whether or not the file can be read. False, adding nothing, when the file is missing or
+  /// unreadable, has another root or holds a malformed value.
   [[nodiscard]] bool LoadSon(const QString& Name, bool ClearFirst);
   /// Writes the collection atomically (the old file survives a failure); false on failure.
   [[nodiscard]] bool SaveSon(const QString& Name);

@@ -18,6 +18,7 @@
 #include "storage/Archive.h"
 #include "storage/FileUtils.h"
 #include "storage/SonFile.h"
+#include "storage/SonValue.h"
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
 #include "storage/TTempFolder.h"
@@ -194,9 +195,10 @@ void TGR32_CoreProject::EndUpdate(bool SendMessages) {
   try {
     if (SendMessages) {
       if (FHost && FHost->Showing()) FHost->Invalidate();
-    } else {
+    } else if (!FHost || FHost->Showing()) {
+      // A hidden control is not repainted: its next paint request renders.
       RenderBuffer();
-      if (FHost && FHost->Showing()) FHost->Flush();
+      if (FHost) FHost->Flush();
     }
   } catch (const std::exception& E) {
     qWarning("Project refresh failed: %s", E.what());
@@ -700,38 +702,87 @@ void TGR32_CoreProject::Clear(bool Temp) {
   if (Temp) ClearTemp();
 }
 
+void TGR32_CoreProject::SetLoadFailure(TProjectLoadError Error, const QString& Text) {
+  FLoadError = Error;
+  FLastError = Text;
+}
+
+bool TGR32_CoreProject::ReadProjectSonFile(const QString& Path, TSonTag& Root) {
+  QString Error;
+  TSonTag Read;
+  if (!LoadSonFile(Path, Read, &Error)) {
+    SetLoadFailure(TProjectLoadError::pleTreeUnreadable,
+                   Error.isEmpty() ? QStringLiteral("Project.son is unreadable") : Error);
+    return false;
+  }
+  const QString Expected = ToQString(ClassName());
+  if (Read.Name() != Expected) {
+    SetLoadFailure(TProjectLoadError::pleTreeWrongRoot,
+                   QStringLiteral("%1: root tag \"%2\" where \"%3\" was expected")
+                       .arg(Path, Read.Name().left(80), Expected));
+    return false;
+  }
+  Root = std::move(Read);
+  return true;
+}
+
+bool TGR32_CoreProject::LoadSonTree(const TSonTag& Root, bool Replace) {
+  THistoryDisableScope NoHistory(FHistory.get());
+  // The pages are built in a collection of the project's own (so they size themselves and resolve
+  // their files as they will when shown) but not yet in it: a value that does not convert in the
+  // middle of the tree then drops only what was read, never the document on screen, which a
+  // plain save would otherwise write over the user's file half-read.
+  TGR32_PageCollection Read(this);
+  QString Active;
+  try {
+    Active = ReadSonTags(Root, Read);
+  } catch (const EConvertError& E) {
+    SetLoadFailure(TProjectLoadError::pleBadValue, QString::fromUtf8(E.what()));
+    return false;
+  } catch (const std::exception& E) {
+    SetLoadFailure(TProjectLoadError::pleBadContent, QString::fromUtf8(E.what()));
+    return false;
+  }
+  TProjectUpdateScope Update(*this);
+  if (Replace) Clear(false);
+  FPages->TakePages(Read);
+  ActivatePageByCaption(Active);
+  return true;
+}
+
 bool TGR32_CoreProject::Load(const QString& Name, bool NewPath) {
   FLastError.clear();
+  FLoadError = TProjectLoadError::pleNone;
+  FLoadArchiveError = TArchiveError::aeNone;
   THistoryDisableScope NoHistory(FHistory.get());
   bool Result = false;
   // Everything that can refuse the file happens before the current document is touched: the
-  // archive is checked and unpacked into a new private folder and "Project.son" is parsed into
-  // a tree of its own.
+  // archive is checked and unpacked into a new private folder, "Project.son" is parsed into a
+  // tree of its own and the document is built from it into pages of its own.
   auto Folder = std::make_unique<TTempFolder>();
   TSonTag Root;
   if (!Folder->IsValid()) {
-    FLastError = QStringLiteral("cannot create a temporary folder");
+    SetLoadFailure(TProjectLoadError::pleTempFolder, QStringLiteral("cannot create a temporary folder"));
   } else if (const TArchiveResult Extracted = ExtractArchive(Name, Folder->Path()); !Extracted.Ok()) {
-    FLastError = Extracted.Reason;
-  } else if (QString Error;
-             !LoadSonFile(Folder->Path() + ProjectSonName.toString(), ToQString(ClassName()), Root, &Error)) {
-    FLastError = Error.isEmpty() ? QStringLiteral("Project.son is unreadable") : Error;
-  } else {
+    SetLoadFailure(TProjectLoadError::pleArchive, Extracted.Reason);
+    FLoadArchiveError = Extracted.Error;
+  } else if (ReadProjectSonFile(Folder->Path() + ProjectSonName.toString(), Root)) {
+    // While the tree is read the new folder's files are found first (an unpacked name may also
+    // be in the folder of the document on screen, when the same file is opened again).
+    QStringList& Temps = ManagerFolder().TempFolder();
+    Temps.removeAll(Folder->Path());
+    Temps.prepend(Folder->Path());
     TProjectUpdateScope Update(*this);
-    Clear(false);
-    if (FTempFolder) RemoveTempFolder(FTempFolder->Path());
-    FTempFolder = std::move(Folder);
-    AddTempFolder(FTempFolder->Path());
-    try {
-      LoadSonTags(Root);
-      Result = true;
-    } catch (const std::exception& E) {
-      // A malformed value ends the load with what was read so far.
-      FLastError = QString::fromUtf8(E.what());
+    Result = LoadSonTree(Root, true);
+    if (Result) {
+      if (FTempFolder) RemoveTempFolder(FTempFolder->Path());
+      FTempFolder = std::move(Folder);
+      FPath = NewPath ? Name : DefaultProjectName();
+      FSaved = true;
+      FModifed = false;
+    } else {
+      RemoveTempFolder(Folder->Path());
     }
-    FPath = Result ? (NewPath ? Name : DefaultProjectName()) : QString();
-    FSaved = true;
-    FModifed = false;
   }
   FRefreshEvent->Rebuild(KeyLoad.toString());
   ProcessEvents();
@@ -789,8 +840,12 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
   if (Result) {
     ++FSaveCount;
     FPath = NewPath ? Name : DefaultProjectName();
-    FSaved = true;
-    FModifed = false;
+    // A template is a copy with blanks for the photos, not the document: the edits are still
+    // unsaved, so closing must still ask.
+    if (NewPath) {
+      FSaved = true;
+      FModifed = false;
+    }
   }
   FRefreshEvent->Rebuild(KeySave.toString());
   ProcessEvents();
@@ -798,16 +853,11 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
 }
 
 bool TGR32_CoreProject::LoadSon(const QString& Name) {
+  FLastError.clear();
+  FLoadError = TProjectLoadError::pleNone;
+  FLoadArchiveError = TArchiveError::aeNone;
   TSonTag Root;
-  if (!LoadSonFile(Name, ToQString(ClassName()), Root)) return false;
-  THistoryDisableScope NoHistory(FHistory.get());
-  try {
-    LoadSonTags(Root);
-  } catch (const std::exception& E) {
-    FLastError = QString::fromUtf8(E.what());
-    return false;
-  }
-  return true;
+  return ReadProjectSonFile(Name, Root) && LoadSonTree(Root, false);
 }
 
 bool TGR32_CoreProject::SaveSon(const QString& Name) {
@@ -817,19 +867,28 @@ bool TGR32_CoreProject::SaveSon(const QString& Name) {
 }
 
 void TGR32_CoreProject::LoadSonTags(const TSonTag& Parent) {
+  const QString Active = ReadSonTags(Parent, *FPages);
+  ActivatePageByCaption(Active);
+}
+
+QString TGR32_CoreProject::ReadSonTags(const TSonTag& Parent, TGR32_PageCollection& Pages) {
   ProcessEvents();
   QString Active;
   for (const TSonTag& Tag : Parent) {
     if (Tag.Name() == ActivePageTag)
       Active = Tag.Value();
     else if (Tag.Name() == PagesTag)
-      FPages->LoadSonTags(Tag);
+      Pages.LoadSonTags(Tag);
     else
       LoadSonTagsUnknown(Tag);
   }
+  return Active;
+}
+
+void TGR32_CoreProject::ActivatePageByCaption(const QString& Caption) {
   TProjectUpdateScope Update(*this);
   for (const auto& Page : *FPages)
-    if (!Page->Deleted() && Page->Caption() == Active) {
+    if (!Page->Deleted() && Page->Caption() == Caption) {
       SetActivePage(Page.get());
       break;
     }

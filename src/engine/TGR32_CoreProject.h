@@ -25,6 +25,7 @@
 #include "raster/TInput.h"
 #include "raster/TLayerCollection.h"
 #include "raster/TResampler.h"
+#include "storage/Archive.h"
 
 namespace mozaro {
 
@@ -34,6 +35,18 @@ class TGR32_CorePage;
 class TGR32_ToolLayer;
 class TSonTag;
 class TTempFolder;
+
+/// Why the last Load or LoadSon failed, so that a window can say the right thing; the text beside
+/// it (LastError) is for the detail line and the log.
+enum class TProjectLoadError : uint8_t {
+  pleNone = 0,        ///< the last open succeeded
+  pleTempFolder = 1,  ///< no private folder could be made for the unpacked files
+  pleArchive = 2,     ///< the archive was refused; LoadArchiveError() says how
+  pleTreeUnreadable = 3,  ///< "Project.son" is missing, not a tag tree, or over a limit
+  pleTreeWrongRoot = 4,   ///< "Project.son" was written by another class
+  pleBadValue = 5,        ///< a value of the tree does not convert (a malformed number …)
+  pleBadContent = 6,      ///< the tree could not be built for another reason
+};
 
 /// The collage document and its view in one object. It owns the pages, the one undo history, its
 /// own layer list with the six interactive tools (painted above the page), a private temporary
@@ -89,15 +102,21 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   // ---------------------------------------------------------------- parts
 
   TGR32_RebuildEvent& RefreshEvent() { return *FRefreshEvent; }
+  const TGR32_RebuildEvent& RefreshEvent() const { return *FRefreshEvent; }
   TGR32_History& History() { return *FHistory; }
   /// Undo and redo as the host offers them: a drag or rubber band in progress ends first, put back
   /// unrecorded (the step may hide or free the layer under it), then the history steps once.
   void Undo();
   void Redo();
+  const TGR32_History& History() const { return *FHistory; }
+  /// The same collection object for the project's whole life (opening a file refills it).
   TGR32_PageCollection& Pages() { return *FPages; }
+  const TGR32_PageCollection& Pages() const { return *FPages; }
   /// The project's own layer list (the tools), painted above the page.
   TLayerCollection& Layers() { return *FLayers; }
+  const TLayerCollection& Layers() const { return *FLayers; }
   TGR32_Bitmap& Background() { return *FBackground; }
+  const TGR32_Bitmap& Background() const { return *FBackground; }
 
   TGR32_TransformCreator& TransformCreator() { return *FTransformCreator; }
   TGR32_TransformSelect& TransformSelect() { return *FTransformSelect; }
@@ -105,6 +124,12 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   TGR32_TransformGroupLayer& TransformGroupLayer() { return *FTransformGroupLayer; }
   TGR32_TransformShape& TransformShape() { return *FTransformShape; }
   TGR32_TransformGrid& TransformGrid() { return *FTransformGrid; }
+  const TGR32_TransformCreator& TransformCreator() const { return *FTransformCreator; }
+  const TGR32_TransformSelect& TransformSelect() const { return *FTransformSelect; }
+  const TGR32_TransformLayer& TransformLayer() const { return *FTransformLayer; }
+  const TGR32_TransformGroupLayer& TransformGroupLayer() const { return *FTransformGroupLayer; }
+  const TGR32_TransformShape& TransformShape() const { return *FTransformShape; }
+  const TGR32_TransformGrid& TransformGrid() const { return *FTransformGrid; }
 
   // ---------------------------------------------------------------- view
 
@@ -127,13 +152,16 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   // ---------------------------------------------------------------- update and render
 
   virtual void BeginUpdate();
-  /// SendMessages true: ask the host for a repaint; false: render now and flush.
+  /// SendMessages true: ask the host for a repaint; false: render now and flush. Neither happens
+  /// while the host is not showing the control (its next paint request renders).
   virtual void EndUpdate(bool SendMessages = true);
   int32_t UpdateCount() const { return FUpdateCount; }
   /// Paint request of the host: calls RenderedProgress when set, else RenderBuffer; returns the
   /// buffer to show.
   const TBitmap32& Paint();
   TBitmap32& Buffer() { return FBuffer; }
+  /// The last rendered picture, in device pixels of the host's client area.
+  const TBitmap32& Buffer() const { return FBuffer; }
   /// Renders the scene into the buffer when the update counter is 0.
   virtual void RenderBuffer();
   int32_t RenderedFrame() const { return FRenderedFrame; }
@@ -145,7 +173,9 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   /// The rebuild event's handler (keys delivered once per render).
   void SetOnRefresh(std::function<void(TGR32_RebuildEvent&)> Handler) { FRefreshEvent->Event = std::move(Handler); }
 
-  // ---------------------------------------------------------------- input (control pixels)
+  // ---------------------------------------------------------------- input
+  // Positions in device pixels of the client area; Key is the host's code, passed on unread (the
+  // project acts on ssCtrl of Shift only). See TProjectHost.
 
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
@@ -238,16 +268,27 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
 
   /// Empties the project (pages and history); with Temp, the temporary folder too.
   void Clear(bool Temp);
-  /// Opens a project or template archive. The archive is checked, unpacked into a new private
-  /// folder and "Project.son" parsed before anything of the current document changes; when any
-  /// of that fails the current document stays as it was and the result is false.
+  /// Opens a project or template archive. The archive is checked and unpacked into a new private
+  /// folder, "Project.son" is parsed, and the whole document is built into pages of its own
+  /// before anything of the current document changes; only a document read whole replaces it.
+  /// When any step fails the current document stays exactly as it was (pages, active page,
+  /// path, Saved, Modifed, history, folder), the result is false and LoadError() / LastError()
+  /// say why.
   [[nodiscard]] bool Load(const QString& Name, bool NewPath);
   /// Writes the project archive atomically; false (and nothing changed) on failure.
   [[nodiscard]] bool Save(const QString& Name, bool NewPath);
   /// Why the last Load or Save failed (for logs and the message's detail line).
   const QString& LastError() const { return FLastError; }
+  /// Why the last Load or LoadSon failed; pleNone after a successful one.
+  TProjectLoadError LoadError() const { return FLoadError; }
+  /// The archive's refusal when LoadError() is pleArchive; aeNone otherwise.
+  TArchiveError LoadArchiveError() const { return FLoadArchiveError; }
+  /// Reads a project tree and appends its pages, all or nothing: a tree that cannot be read
+  /// whole adds no page and changes nothing (false, LoadError() says why).
   [[nodiscard]] bool LoadSon(const QString& Name);
   [[nodiscard]] bool SaveSon(const QString& Name);
+  /// Reads the tree's pages straight into Pages() (no clearing); throws EConvertError on a
+  /// malformed value, leaving what was read. Load and LoadSon never leave a partial document.
   void LoadSonTags(const TSonTag& Parent);
   void SaveSonTags(TSonTag& Parent);
   /// Reads the editor's settings. False when the file is missing, malformed or of another writer (settings
@@ -282,6 +323,17 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   template <typename T>
   void ChangeSetting(T& Field, T Value);
   void HistoryRebuild();
+  /// Reads Parent's children, the pages into Pages; returns the caption "ActivePage" names.
+  QString ReadSonTags(const TSonTag& Parent, TGR32_PageCollection& Pages);
+  /// Makes the first live page of that caption active; none when no page has it.
+  void ActivatePageByCaption(const QString& Caption);
+  /// Builds the document of Root into a page collection of its own; only when that succeeds
+  /// are the current pages dropped (Replace) and the new ones taken over. False, with nothing
+  /// changed and the reason set, when the tree cannot be read whole.
+  bool LoadSonTree(const TSonTag& Root, bool Replace);
+  /// Reads "Project.son" at Path, telling an unreadable tree from one of another class.
+  bool ReadProjectSonFile(const QString& Path, TSonTag& Root);
+  void SetLoadFailure(TProjectLoadError Error, const QString& Text);
   /// Ends every tool's operation in progress, put back unrecorded.
   void CancelToolWork();
   /// One Env.son setting; EConvertError when its value does not convert.
@@ -332,6 +384,8 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   bool FLayerPictureAutoCrop = true;
   bool FRebuildPending = false;  // the deferred rebuild after a resize is scheduled
   QString FLastError;
+  TProjectLoadError FLoadError = TProjectLoadError::pleNone;
+  TArchiveError FLoadArchiveError = TArchiveError::aeNone;
   TGR32_Bitmap FBuffer;
 };
 

@@ -99,6 +99,17 @@ void TGR32_PageCollection::Move(int CurIndex, int NewIndex) {
   FPages.insert(FPages.begin() + NewIndex, std::move(Page));
 }
 
+void TGR32_PageCollection::TakePages(TGR32_PageCollection& Source) {
+  if (&Source == this || Source.FPages.empty()) return;
+  TCollectionChangeScope Scope(*this, nullptr);
+  for (std::unique_ptr<TGR32_CorePage>& Page : Source.FPages) {
+    Page->FPages = this;
+    FPages.push_back(std::move(Page));
+  }
+  Source.FPages.clear();
+  Rebuild(KeyAdd);
+}
+
 // ---------------------------------------------------------------- notification
 
 void TGR32_PageCollection::Changing(TGR32_CorePage* Sender) {

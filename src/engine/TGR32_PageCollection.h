@@ -54,6 +54,10 @@ class TGR32_PageCollection : public THistoryTarget {
   void Clear();
   /// Moves the page at CurIndex to NewIndex (both valid).
   void Move(int CurIndex, int NewIndex);
+  /// Moves every page of Source (a collection of the same project) to the end of this one, in
+  /// order and without recording; Source is left empty. A document read into a collection of its
+  /// own thus replaces the shown one only once it has been read whole.
+  void TakePages(TGR32_PageCollection& Source);
 
   /// The collection's notifications (the project binds them to BeginUpdate / EndUpdate(true)).
   std::function<void(TGR32_CorePage* Sender)> OnChanging;

@@ -8,6 +8,7 @@
 #include "raster/TResampler.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -176,17 +177,20 @@ TEST(ShippedFiles, RecentProjectsStartEmptyWithTheDefaultDepth) {
 }
 
 TEST(ShippedFiles, EnvHoldsTheEditorDefaults) {
-  RegisterRasterClasses();
-  RegisterEngineClasses();
+  MozaroStartup();
   // Every setting the file holds equals what a new view has, apart from the history, which the file
-  // switches on at a depth of 100.
+  // switches on at a depth of 100, and the rubber-band selector, which it switches on for ordinary
+  // editing.
   TGR32_QvoProjectView Fresh;
   TGR32_QvoProjectView Loaded;
   Loaded.SetDesignQuality(33);
   Loaded.SetLayerAlphaHitSize(3);
+  ASSERT_FALSE(Fresh.TransformSelect().Enable());
   ASSERT_TRUE(Loaded.LoadEnvSon(Shipped(EnvFileName)));
   EXPECT_TRUE(Loaded.History().Enable());
   EXPECT_EQ(Loaded.History().Depth(), 100);
+  EXPECT_TRUE(Loaded.TransformSelect().Enable());
+  Fresh.TransformSelect().SetEnable(true);
 
   TSonTag A("TGR32_QvoProjectView");
   TSonTag B("TGR32_QvoProjectView");

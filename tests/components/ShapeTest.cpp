@@ -524,6 +524,36 @@ TEST_F(ShapeHistoryTest, PropertiesAndBuilderParametersUndoAndRedo) {
   EXPECT_EQ(Star.CenterSize(), 60);
 }
 
+TEST_F(ShapeHistoryTest, FillGradientAndTextureChangesUndoAndACancelledChangeRollsThemBack) {
+  TGR32_Shape S(&H);
+  const std::vector<TColor32> Colors = S.FillGradient().Colors();
+  const std::vector<TColor32> Chosen{0xFF102030u, 0xFFA0B0C0u};
+  // Undo and redo of each change on its own.
+  S.FillGradient().SetColors(Chosen);
+  S.FillTexture().SetName(QStringLiteral("Texture/paper.jpg"));
+  ASSERT_EQ(H.Count(), 2);
+  H.Undo();
+  EXPECT_TRUE(S.FillTexture().Name().isEmpty());
+  H.Undo();
+  EXPECT_EQ(S.FillGradient().Colors(), Colors);
+  H.Redo();
+  H.Redo();
+  EXPECT_EQ(S.FillGradient().Colors(), Chosen);
+  EXPECT_EQ(S.FillTexture().Name(), QStringLiteral("Texture/paper.jpg"));
+  // A dialog's run is one change; Cancel reverts every fill chosen meanwhile.
+  {
+    THistoryChangeScope Dialog(H);
+    S.SetFillMode(TGR32_ShapeFillMode::sfmTexture);
+    S.FillGradient().SetColors({0xFF000000u, 0xFFFFFFFFu, 0xFF00FF00u});
+    S.FillTexture().SetName(QStringLiteral("Texture/cloth.jpg"));
+    Dialog.Cancel();
+  }
+  EXPECT_EQ(H.Count(), 2);
+  EXPECT_EQ(S.FillMode(), TGR32_ShapeFillMode::sfmSolid);
+  EXPECT_EQ(S.FillGradient().Colors(), Chosen);
+  EXPECT_EQ(S.FillTexture().Name(), QStringLiteral("Texture/paper.jpg"));
+}
+
 TEST_F(ShapeHistoryTest, AssignCopiesEverythingAsOneUndoStep) {
   TGR32_Shape Src;
   auto& R = Src.CreateBuilder<TGR32_RectangleShape>();

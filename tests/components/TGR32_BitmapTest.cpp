@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
+#include "components/BitmapImage.h"
 #include "components/Wallpaper.h"
 #include "raster/TResampler.h"
 
@@ -304,7 +305,7 @@ TEST_F(BitmapTest, LoadWithTargetSizeAndProportions) {
   // The reduced decode plus resampling is close to the full picture scaled down.
   ASSERT_TRUE(B.LoadImageEn(P, TPoint{}, TPoint{250, 125}, false));
   const QImage Reference = QImage(P).scaled(250, 125, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const QImage Got(reinterpret_cast<const uchar*>(B.Bits()), 250, 125, 1000, QImage::Format_ARGB32);
+  const QImage Got = ConstBitmapImage(B);
   EXPECT_LT(MeanColourDiff(Got.copy(2, 2, 246, 121), Reference.copy(2, 2, 246, 121)), 3.0);
   EXPECT_TRUE(MissingFileList().isEmpty());
 }

@@ -501,7 +501,7 @@ TEST(TextCollection, FileRoundTripAndRoot) {
   EXPECT_EQ(Loaded.Count(), 4);
 }
 
-TEST(TextCollection, OtherRootOrMalformedFileLeavesTheListAlone) {
+TEST(TextCollection, UnreadableFilesAddNothingAndClearingComesFirst) {
   QTemporaryDir Dir;
   const QString Other = Dir.filePath("other.son");
   const QString Bad = Dir.filePath("bad.son");
@@ -512,13 +512,16 @@ TEST(TextCollection, OtherRootOrMalformedFileLeavesTheListAlone) {
   R2.CreateTag("Text").Add("FontHeight", "12");
   R2.CreateTag("Text").Add("FontHeight", "1,2,3");
   ASSERT_TRUE(SaveSonFile(Bad, R2));
-  TGR32_TextCollection C;
-  TGR32_Text T;
-  C.Add(T);
-  EXPECT_FALSE(C.LoadSon(Other, true));
-  EXPECT_FALSE(C.LoadSon(Bad, true));
-  EXPECT_FALSE(C.LoadSon(Dir.filePath("missing.son"), true));
-  EXPECT_EQ(C.Count(), 1);
+  for (const QString& File : {Other, Bad, Dir.filePath("missing.son")}) {
+    SCOPED_TRACE(File.toStdString());
+    TGR32_TextCollection C;
+    TGR32_Text T;
+    C.Add(T);
+    EXPECT_FALSE(C.LoadSon(File, false));
+    EXPECT_EQ(C.Count(), 1);  // kept when not clearing
+    EXPECT_FALSE(C.LoadSon(File, true));
+    EXPECT_EQ(C.Count(), 0);  // emptied first, even when nothing can be read
+  }
 }
 
 TEST(TextCollection, AddCopiesRemoveFrees) {

@@ -13,6 +13,7 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/THeadlessHost.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 
@@ -22,8 +23,7 @@ namespace mozaro::test {
 class EngineProjectFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {

@@ -12,6 +12,7 @@
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageCollection.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 
@@ -20,8 +21,7 @@ namespace mozaro::test {
 class LayerFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {

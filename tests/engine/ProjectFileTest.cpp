@@ -11,6 +11,7 @@
 #include "engine/TGR32_ToolLayer.h"
 #include "storage/Archive.h"
 #include "storage/SonFile.h"
+#include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
 
 namespace mozaro::test {
@@ -131,8 +132,15 @@ TEST_F(ProjectFile, DeletedPagesAreNotSavedAndActivePageIsWrittenByCaption) {
 TEST_F(ProjectFile, BadFilesLeaveTheCurrentDocumentUntouched) {
   BuildDocument();
   ASSERT_TRUE(Project.Save(Archive("good.cpf"), true));
+  // An edited, unsaved document with its undo steps: all of it must survive a failed open.
+  Project.Pages().Items(0)->SetCaption("Cover edited");
+  ASSERT_FALSE(Project.Saved());
+  const int Steps = Project.History().Count();
+  ASSERT_GT(Steps, 0);
   const TSonTag Before = Tree(Project);
   const QString TempBefore = Project.TempFolder();
+  const TGR32_CorePage* ActiveBefore = Project.ActivePage();
+  const QStringList TempsBefore = ManagerFolder().TempFolder();
 
   // Not an archive at all.
   QFile Text(Archive("text.cpf"));
@@ -151,21 +159,65 @@ TEST_F(ProjectFile, BadFilesLeaveTheCurrentDocumentUntouched) {
   Broken.write("<t n=\"TGR32_QvoProjectView\"><t n=\"Pages\">");
   Broken.close();
   ASSERT_TRUE(WriteArchive(Archive("broken.cpf"), {TArchiveEntry{Broken.fileName(), "Project.son"}}).Ok());
+  // A well-formed tree with a malformed number on its second page: the first page was read.
+  TSonTag BadNumber("TGR32_QvoProjectView");
+  TSonTag& Pages = BadNumber.CreateTag("Pages");
+  Pages.CreateTag("TGR32_CorePage").Add("Caption", "First");
+  Pages.CreateTag("TGR32_CorePage").Add("FillType", "two");
+  const QString BadSon = Temp.filePath("bad.son");
+  ASSERT_TRUE(SaveSonFile(BadSon, BadNumber));
+  ASSERT_TRUE(WriteArchive(Archive("bad-number.cpf"), {TArchiveEntry{BadSon, "Project.son"}}).Ok());
 
-  for (const char* Name : {"missing.cpf", "text.cpf", "foreign.cpf", "broken.cpf"}) {
-    SCOPED_TRACE(Name);
+  struct TCase {
+    const char* Name;
+    TProjectLoadError Error;
+    TArchiveError Archive;
+  };
+  for (const TCase& C : {TCase{"missing.cpf", TProjectLoadError::pleArchive, TArchiveError::aeCannotOpen},
+                         TCase{"text.cpf", TProjectLoadError::pleArchive, TArchiveError::aeNotZip},
+                         TCase{"foreign.cpf", TProjectLoadError::pleTreeWrongRoot, TArchiveError::aeNone},
+                         TCase{"broken.cpf", TProjectLoadError::pleTreeUnreadable, TArchiveError::aeNone},
+                         TCase{"bad-number.cpf", TProjectLoadError::pleBadValue, TArchiveError::aeNone}}) {
+    SCOPED_TRACE(C.Name);
     Project.RefreshEvent().DoRebuild();
-    EXPECT_FALSE(Project.Load(Archive(Name), true));
+    EXPECT_FALSE(Project.Load(Archive(C.Name), true));
+    EXPECT_EQ(Project.LoadError(), C.Error);
+    EXPECT_EQ(Project.LoadArchiveError(), C.Archive);
     EXPECT_FALSE(Project.LastError().isEmpty());
     EXPECT_TRUE(Project.RefreshEvent().IsKey(u"Project.Load"));
     EXPECT_EQ(Project.Path(), Archive("good.cpf"));
+    EXPECT_FALSE(Project.Saved());
+    EXPECT_TRUE(Project.Modifed());
+    EXPECT_EQ(Project.History().Count(), Steps);
+    EXPECT_EQ(Project.History().ChangeLevel(), 0);
     EXPECT_EQ(Project.Pages().Count(), 2);
-    EXPECT_EQ(Project.ActivePage()->Caption(), "Inside");
+    EXPECT_EQ(Project.ActivePage(), ActiveBefore);
     EXPECT_EQ(Project.TempFolder(), TempBefore);
     EXPECT_TRUE(QFileInfo::exists(Project.ActivePage()->FillTexture().Name()));
     EXPECT_TRUE(Tree(Project).SameTree(Before));
-    EXPECT_TRUE(Project.History().Enable());
+    EXPECT_TRUE(Project.RenderedEnable());
+    EXPECT_EQ(ManagerFolder().TempFolder(), TempsBefore) << "the new folder is unregistered";
   }
+  ASSERT_TRUE(Project.Load(Archive("good.cpf"), true));
+  EXPECT_EQ(Project.LoadError(), TProjectLoadError::pleNone);
+  EXPECT_TRUE(Project.LastError().isEmpty());
+}
+
+TEST_F(ProjectFile, SavingATemplateLeavesTheDocumentUnsaved) {
+  BuildDocument();
+  ASSERT_TRUE(Project.Save(Archive("album.cpf"), true));
+  Project.History().SetEnable(true);
+  Project.ActivePage()->SetCaption("edited");
+  ASSERT_FALSE(Project.Saved());
+  ASSERT_TRUE(Project.Modifed());
+  ASSERT_TRUE(Project.Save(Archive("layout.ctf"), false));
+  // The next save asks for a name, and closing still asks to save the edits.
+  EXPECT_EQ(Project.Path(), TGR32_CoreProject::DefaultProjectName());
+  EXPECT_FALSE(Project.Saved());
+  EXPECT_TRUE(Project.Modifed());
+  ASSERT_TRUE(Project.Save(Archive("album.cpf"), true));
+  EXPECT_TRUE(Project.Saved());
+  EXPECT_FALSE(Project.Modifed());
 }
 
 TEST_F(ProjectFile, TemplateOpensUnderTheDefaultName) {
@@ -228,8 +280,9 @@ TEST_F(ProjectFile, TreeReadingRules) {
   EXPECT_EQ(Layer->Location(), (TFloatRect{400, 300, 1200, 900}));
 }
 
-TEST_F(ProjectFile, MalformedNumberEndsTheLoadWithTheSwitchesBack) {
+TEST_F(ProjectFile, MalformedNumberOpensNothingAndPutsTheSwitchesBack) {
   TSonTag Root("TGR32_QvoProjectView");
+  Root.Add("ActivePage", "Third");
   TSonTag& Pages = Root.CreateTag("Pages");
   Pages.CreateTag("TGR32_CorePage").Add("Caption", "First");
   Pages.CreateTag("TGR32_CorePage").Add("FillType", "two");
@@ -238,11 +291,29 @@ TEST_F(ProjectFile, MalformedNumberEndsTheLoadWithTheSwitchesBack) {
   ASSERT_TRUE(SaveSonFile(Son, Root));
   ASSERT_TRUE(WriteArchive(Archive("bad-number.cpf"), {TArchiveEntry{Son, "Project.son"}}).Ok());
   EXPECT_FALSE(Project.Load(Archive("bad-number.cpf"), true));
-  EXPECT_EQ(Project.Pages().Count(), 2);  // what was read so far
+  EXPECT_EQ(Project.LoadError(), TProjectLoadError::pleBadValue);
+  EXPECT_TRUE(Project.LastError().contains("two")) << Project.LastError().toStdString();
+  EXPECT_EQ(Project.Pages().Count(), 0);  // nothing of the file
+  EXPECT_EQ(Project.ActivePage(), nullptr);
   EXPECT_TRUE(Project.Path().isEmpty());
   EXPECT_TRUE(Project.History().Enable());
   EXPECT_TRUE(Project.RenderedEnable());
+  EXPECT_EQ(Project.UpdateCount(), 0);
   EXPECT_EQ(Project.History().ChangeLevel(), 0);
+
+  // LoadSon appends pages, all or nothing as well.
+  AddPage().SetCaption("Mine");
+  EXPECT_FALSE(Project.LoadSon(Son));
+  EXPECT_EQ(Project.LoadError(), TProjectLoadError::pleBadValue);
+  ASSERT_EQ(Project.Pages().Count(), 1);
+  EXPECT_EQ(Project.ActivePage()->Caption(), "Mine");
+  Pages.Items(1).FindTag(u"FillType")->SetValue("1");
+  ASSERT_TRUE(SaveSonFile(Son, Root));
+  ASSERT_TRUE(Project.LoadSon(Son));
+  EXPECT_EQ(Project.LoadError(), TProjectLoadError::pleNone);
+  ASSERT_EQ(Project.Pages().Count(), 4);
+  EXPECT_EQ(Project.ActivePage()->Caption(), "Third");
+  for (const auto& Page : Project.Pages()) EXPECT_EQ(Page->PageCollection(), &Project.Pages());
 }
 
 TEST_F(ProjectFile, ClearEmptiesPagesAndHistory) {

@@ -96,6 +96,28 @@ TEST_F(ProjectRender, EndUpdateWithoutMessagesRendersAtOnceAndFlushes) {
   EXPECT_EQ(Project.Buffer().Height(), 340);
 }
 
+TEST_F(ProjectRender, HiddenControlIsNotRenderedUntilItsNextPaintRequest) {
+  // The command-line tool's view is never shown: painting a page for an export must not render
+  // the view once more afterwards (at print size, with no client area to show it in).
+  TGR32_CorePage& Page = AddPage();
+  Host.SetShowing(false);
+  const int Frames = Project.RenderedFrame();
+  const int Invalidated = Host.InvalidateCount(), Flushed = Host.FlushCount();
+  Project.BeginUpdate();
+  Project.EndUpdate(false);
+  EXPECT_EQ(Project.RenderedFrame(), Frames);
+  TBitmap32 Target(80, 60);
+  Page.PaintTo(Target, Target.BoundsRect());
+  EXPECT_EQ(Project.RenderedFrame(), Frames);
+  EXPECT_EQ(Host.FlushCount(), Flushed);
+  EXPECT_EQ(Host.InvalidateCount(), Invalidated);
+  EXPECT_TRUE(Project.RenderedEnable());
+  EXPECT_FALSE(Project.RenderedProgress);
+  EXPECT_EQ(Project.UpdateCount(), 0);
+  Project.Paint();
+  EXPECT_EQ(Project.RenderedFrame(), Frames + 1);
+}
+
 /// A tool-list layer whose painting fails, to see the render recover.
 class TThrowingLayer : public TCustomLayer {
  public:

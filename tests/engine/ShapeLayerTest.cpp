@@ -20,6 +20,7 @@
 #include "LayerFixture.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro {
 namespace {
@@ -30,7 +31,6 @@ class ShapeLayer : public test::LayerFixture {
  protected:
   static void SetUpTestSuite() {
     LayerFixture::SetUpTestSuite();
-    RegisterShapeBuilderClasses();
   }
 
   /// A shape layer with a solid red rectangle and no band.

@@ -19,6 +19,7 @@
 #include "engine/TGR32_TransformSelect.h"
 #include "engine/TGR32_TransformShape.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 namespace {
@@ -32,7 +33,6 @@ class TransformToolsTest : public EngineProjectFixture {
  protected:
   static void SetUpTestSuite() {
     EngineProjectFixture::SetUpTestSuite();
-    RegisterShapeBuilderClasses();
   }
 
   void SetUp() override {

@@ -16,6 +16,7 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/THeadlessHost.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 
@@ -26,8 +27,7 @@ inline constexpr TColor32 Black = 0xFF000000u;
 class ExportFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {

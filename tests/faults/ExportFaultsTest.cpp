@@ -13,6 +13,7 @@
 #include "FaultSupport.h"
 #include "components/ImageFile.h"
 #include "export/ExportImage.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro {
 namespace {
@@ -26,8 +27,7 @@ using faults::TSnapshot;
 class ExportFaults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
   }
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());

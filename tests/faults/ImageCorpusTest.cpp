@@ -10,13 +10,14 @@
 
 #include "../components/TestImages.h"
 #include "FaultSupport.h"
+#include "components/BitmapImage.h"
 #include "components/TGR32_Bitmap.h"
 
 namespace mozaro {
 namespace {
 
 QImage AsImage(const TGR32_Bitmap& B) {
-  return QImage(reinterpret_cast<const uchar*>(B.Bits()), B.Width(), B.Height(), QImage::Format_ARGB32).copy();
+  return ConstBitmapImage(B).copy();
 }
 
 /// Largest channel difference (alpha included) and the mean colour difference over pixels that are

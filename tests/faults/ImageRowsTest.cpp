@@ -14,6 +14,7 @@
 
 #include "../components/TestImages.h"
 #include "FaultSupport.h"
+#include "components/BitmapImage.h"
 #include "components/TGR32_Bitmap.h"
 
 namespace mozaro {
@@ -301,7 +302,7 @@ TEST_F(ImageRows, IM08_CmykJpegGivesTheReferenceColours) {
   ASSERT_TRUE(B.LoadImageEn(faults::GoImageTestdata() + QStringLiteral("/video-001.cmyk.jpeg")));
   const QImage Reference(faults::GoImageTestdata() + QStringLiteral("/video-001.cmyk.png"));
   ASSERT_FALSE(Reference.isNull());
-  const QImage Got(reinterpret_cast<const uchar*>(B.Bits()), B.Width(), B.Height(), QImage::Format_ARGB32);
+  const QImage Got = ConstBitmapImage(B);
   ASSERT_EQ(Got.size(), Reference.size());
   EXPECT_LT(MeanColourDiff(Got, Reference), 2.0);
 }

@@ -18,6 +18,7 @@
 #include "components/TGR32_Bitmap.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro {
 namespace {
@@ -37,8 +38,7 @@ int64_t PageRound(int64_t N) { return (N + Page - 1) / Page * Page; }
 class SaveFaults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
     Shared = std::make_unique<QTemporaryDir>();
     for (int I = 1; I <= 3; ++I) {
       // Noise hardly compresses: each photo is about 100 KB, so that the fill levels are many pages apart.

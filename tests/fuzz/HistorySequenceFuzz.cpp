@@ -2,7 +2,7 @@
 // the history's bounds hold, no change is left open, and the saved project equals the state
 // recorded for the history's index; undo-all gives the initial project unless entries were
 // trimmed, redo-all the final one. Any violation aborts.
-// fuzz-link: mozaro_engine mozaro_filters
+// fuzz-link: mozaro_startup mozaro_engine mozaro_filters
 #include "../undo/UndoSequence.h"
 
 #include <QDir>
@@ -19,6 +19,7 @@
 #include "engine/THeadlessHost.h"
 #include "filters/FilterClasses.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static QGuiApplication* App = new QGuiApplication(Argc, Argv);
     static_cast<void>(App);
   }
-  RegisterRasterClasses();
-  RegisterEngineClasses();
-  RegisterFilterClasses();
-  RegisterShapeBuilderClasses();
+  MozaroStartup();
   Image();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Opening a project from arbitrary bytes, as an archive (.cpf) and as a bare "Project.son": every
 // input is refused with a reason or opened into a document that saves its tree and paints. A
 // refused archive leaves the document it was opened into as it was.
-// fuzz-link: mozaro_engine mozaro_filters
+// fuzz-link: mozaro_startup mozaro_engine mozaro_filters
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -20,6 +20,7 @@
 #include "raster/TResampler.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ void Opened(TGR32_CoreProject& Project) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Registered = [] {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
-    RegisterFilterClasses();
-    RegisterShapeBuilderClasses();
+    MozaroStartup();
     return true;
   }();
   (void)Registered;

@@ -12,6 +12,7 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/TGR32_PictureLayer.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 
@@ -19,8 +20,7 @@ namespace mozaro::test {
 class GenerateFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {

@@ -36,6 +36,7 @@
 #include "storage/SonFile.h"
 #include "storage/TManagerFolder.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 
@@ -53,10 +54,7 @@ inline constexpr qint64 HangGuardMs = 120000;  // a hang guard, not a speed goal
 class ReliabilityTest : public SandboxTest {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
-    RegisterFilterClasses();
-    RegisterShapeBuilderClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {
@@ -133,7 +131,7 @@ class ReliabilityTest : public SandboxTest {
 
   /// Opens Path with Load inside a snapshot; expects that nothing changed outside the view's
   /// temporary folders (the one before and the one after) and that it did not hang. A load that
-  /// fails halfway through the tree keeps what was read, in the new folder.
+  /// fails anywhere, halfway through the tree included, keeps the view's document and folder.
   bool LoadChecked(const QString& Path) {
     const TSandboxSnapshot Before = Box->Snapshot();
     const QString OldTemp = Project->TempFolder();

@@ -135,19 +135,34 @@ TEST_F(TagTreeRows, TT14_ActivePageByCaption) {
   }
 }
 
-// TT-15: a malformed number in layer 3 of 5 ends the load with what was read so far; the history and
-// render switches are restored, no change bracket stays open, and the failure is reported.
+// TT-15: a malformed number in layer 3 of 5 fails the open as a whole: the document on screen is kept
+// exactly (a partial one could be saved over the user's file), the history and render switches are
+// restored, no change bracket stays open, and the failure is reported with its kind.
 TEST_F(TagTreeRows, TT15_ConversionErrorMidLoad) {
   struct TCase {
     const char* Id;
     const char* Tag;
     QString Value;
   };
+  TSonTag Current = EmptyTree();
+  Current.Add(QStringLiteral("ActivePage"), QStringLiteral("Mine"));
+  AddLocation(AddPage(*Current.FindTag(u"Pages"), QStringLiteral("Mine"))
+                  .CreateTag(QStringLiteral("Layers"))
+                  .CreateTag(QStringLiteral("TGR32_CoreLayer")),
+              0.1f, 0.1f, 0.6f, 0.6f);
+  const QString Mine = PackTree(QStringLiteral("mine.cpf"), Current);
   for (const TCase& C : {TCase{"TT-15 integer", "MasterAlpha", QStringLiteral("12abc")},
                          TCase{"TT-15 float", "Angle", QStringLiteral("1,2,3")},
                          TCase{"TT-15 boolean", "Visible", QStringLiteral("true")},
                          TCase{"TT-15 non-finite", "Angle", QStringLiteral("INF")}}) {
     SCOPED_TRACE(C.Id);
+    ASSERT_TRUE(Project->Load(Mine, true)) << Project->LastError().toStdString();
+    Project->ActivePage()->SetCaption(QStringLiteral("Mine, edited"));  // recorded: unsaved
+    const int Steps = Project->History().Count();
+    const TGR32_CorePage* Shown = Project->ActivePage();
+    const TGR32_CoreLayer* ShownLayer = Layer(0, 0);
+    const QString Folder = Project->TempFolder();
+
     TSonTag Root = EmptyTree();
     Root.Add(QStringLiteral("ActivePage"), QStringLiteral("P"));
     TSonTag& Page = AddPage(*Root.FindTag(u"Pages"), QStringLiteral("P"));
@@ -158,16 +173,22 @@ TEST_F(TagTreeRows, TT15_ConversionErrorMidLoad) {
       if (I == 2) L.Add(QString::fromLatin1(C.Tag), C.Value);
     }
     AddPage(*Root.FindTag(u"Pages"), QStringLiteral("Never read"));
-    Project->History().SetEnable(true);
     Project->SetRenderedEnable(true);
     EXPECT_FALSE(Open(Root));
+    EXPECT_EQ(Project->LoadError(), TProjectLoadError::pleBadValue);
     EXPECT_TRUE(Project->LastError().contains(C.Value)) << Project->LastError().toStdString();
-    EXPECT_TRUE(Project->Path().isEmpty());
-    ASSERT_EQ(Project->Pages().Count(), 1) << "the page after the bad one is never read";
-    EXPECT_EQ(Project->Pages().Items(0)->Layers().Count(), 3) << "two layers and the one being read";
+    EXPECT_EQ(Project->Path(), Mine);
+    EXPECT_FALSE(Project->Saved());
+    EXPECT_TRUE(Project->Modifed());
+    EXPECT_EQ(Project->TempFolder(), Folder);
+    ASSERT_EQ(Project->Pages().Count(), 1) << "nothing of the file is shown";
+    EXPECT_EQ(Project->ActivePage(), Shown);
+    EXPECT_EQ(Project->ActivePage()->Caption(), QStringLiteral("Mine, edited"));
+    ASSERT_EQ(Project->ActivePage()->Layers().Count(), 1);
+    EXPECT_EQ(Layer(0, 0), ShownLayer);
     EXPECT_TRUE(Project->History().Enable());
     EXPECT_EQ(Project->History().ChangeLevel(), 0);
-    EXPECT_EQ(Project->History().Count(), 0);
+    EXPECT_EQ(Project->History().Count(), Steps);
     EXPECT_TRUE(Project->RenderedEnable());
     EXPECT_EQ(Project->UpdateCount(), 0);
     Project->Paint();

@@ -1,5 +1,6 @@
 #include "ImageCompare.h"
 
+#include "components/BitmapImage.h"
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -35,10 +36,7 @@ std::string OutputFolder() {
 
 bool SavePng(const TBitmap32& B, const std::string& FileName) {
   if (B.Empty()) return false;
-  QImage Img(B.Width(), B.Height(), QImage::Format_ARGB32);
-  for (int32_t Y = 0; Y < B.Height(); ++Y)
-    std::memcpy(Img.scanLine(Y), B.ScanLine(Y), size_t(B.Width()) * sizeof(TColor32));
-  return Img.save(QString::fromStdString(FileName), "PNG");
+  return ConstBitmapImage(B).save(QString::fromStdString(FileName), "PNG");
 }
 
 bool LoadPng(TBitmap32& B, const std::string& FileName) {

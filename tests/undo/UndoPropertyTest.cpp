@@ -20,6 +20,7 @@
 #include "engine/THeadlessHost.h"
 #include "filters/FilterClasses.h"
 #include "raster/TResampler.h"
+#include "startup/MozaroStartup.h"
 
 namespace mozaro::test {
 namespace {
@@ -32,10 +33,7 @@ int EnvInt(const char* Name, int Default) {
 class UndoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterRasterClasses();
-    RegisterEngineClasses();
-    RegisterFilterClasses();
-    RegisterShapeBuilderClasses();
+    MozaroStartup();
   }
 
   void SetUp() override {

@@ -25,6 +25,7 @@
 #include "storage/Archive.h"
 #include "storage/SonFile.h"
 #include "storage/TSonTag.h"
+#include "startup/MozaroStartup.h"
 
 namespace {
 
@@ -104,8 +105,7 @@ int Same(const QString& A, const QString& B) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
-  RegisterRasterClasses();
-  RegisterEngineClasses();
+  MozaroStartup();
   QStringList Args = QCoreApplication::arguments().mid(1);
   const QString Command = Args.isEmpty() ? QString() : Args.takeFirst();
   if (Command == u"save" && Args.size() >= 1) return Save(Args[0], Args.mid(1));
