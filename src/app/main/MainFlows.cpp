@@ -619,7 +619,7 @@ void TWMozaroMain::DoUndo() {
   TGR32_CoreProject& P = Project();
   {
     const TProjectUpdateScope Update(P, true);
-    P.History().Undo();
+    P.Undo();
   }
   DoRefresh();
 }
@@ -629,7 +629,7 @@ void TWMozaroMain::DoRedo() {
   TGR32_CoreProject& P = Project();
   {
     const TProjectUpdateScope Update(P, true);
-    P.History().Redo();
+    P.Redo();
   }
   DoRefresh();
 }

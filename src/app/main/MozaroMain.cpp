@@ -90,6 +90,7 @@ TWMozaroMain::TWMozaroMain(QWidget* Parent) : QMainWindow(Parent) {
   ShowStartPanel(true);
   LoadWindowTexts(this);
   ConnectFlows();
+  ConnectCommands();
 }
 
 TWMozaroMain::~TWMozaroMain() = default;

@@ -153,6 +153,8 @@ class TWMozaroMain : public QMainWindow {
 
  private:
   void ConnectFlows();
+  /// Connects the commands of the menus, the tool bar, the pop-ups and the layer panel (MainCommands.cpp).
+  void ConnectCommands();
   void BuildFolderMenu(const char* MenuName, const QString& Folder, const QString& Current, void (TWMozaroMain::*Choose)(int));
   bool SaveProjectTo(const QString& File);
   bool SaveTemplateTo(const QString& Base);
