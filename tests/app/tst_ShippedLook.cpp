@@ -27,6 +27,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "app/main/SkinPalette.h"
+
 #include "engine/TGR32_BitmapStripple.h"
 #include "harness/AppHarness.h"
 
@@ -94,26 +96,6 @@ QPoint StoredHotSpot(const QByteArray& File) {
 }
 
 /// The palette a skin names in its sheet's opening comment ("Role: #rrggbb" lines).
-QPalette SkinPalette(const QString& Sheet) {
-  QPalette Palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
-  static const QMap<QString, QPalette::ColorRole> Roles = {
-      {"Window", QPalette::Window},          {"WindowText", QPalette::WindowText},
-      {"Base", QPalette::Base},              {"AlternateBase", QPalette::AlternateBase},
-      {"Text", QPalette::Text},              {"Button", QPalette::Button},
-      {"ButtonText", QPalette::ButtonText},  {"Highlight", QPalette::Highlight},
-      {"HighlightedText", QPalette::HighlightedText}, {"ToolTipBase", QPalette::ToolTipBase},
-      {"ToolTipText", QPalette::ToolTipText}, {"PlaceholderText", QPalette::PlaceholderText},
-      {"Link", QPalette::Link},              {"Mid", QPalette::Mid},
-      {"Dark", QPalette::Dark},              {"Light", QPalette::Light}};
-  const QString Head = Sheet.left(Sheet.indexOf(QStringLiteral("*/")));
-  static const QRegularExpression Line(QStringLiteral("^\\s*(\\w+): (#[0-9a-f]{6})$"),
-                                       QRegularExpression::MultilineOption);
-  for (auto It = Line.globalMatch(Head); It.hasNext();) {
-    const auto M = It.next();
-    if (Roles.contains(M.captured(1))) Palette.setColor(Roles[M.captured(1)], QColor(M.captured(2)));
-  }
-  return Palette;
-}
 
 QStringList StyleWarnings;
 
@@ -302,7 +284,7 @@ class TShippedLookTest : public QObject {
     StyleWarnings.clear();
     const QtMessageHandler Previous = qInstallMessageHandler(CatchStyleWarnings);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(SkinPalette(Sheet));
+    QApplication::setPalette(mozaro::app::SkinPalette(Sheet));
     qApp->setStyleSheet(Sheet);
     auto Window = SampleWindow(Data + Skin + "Background.jpg");
     Window->show();

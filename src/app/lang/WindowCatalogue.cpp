@@ -1,7 +1,11 @@
 // The catalogue of the program's windows by name.
 #include "app/lang/WindowCatalogue.h"
 
+#include "app/dialogs/TemplateInstall.h"
 #include "app/main/MozaroMain.h"
+#include "app/toolkit/DialogSaved.h"
+#include "app/toolkit/MessageBox.h"
+#include "app/toolkit/ProgressBar.h"
 
 namespace mozaro::app {
 
@@ -18,6 +22,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
   // One line per window; a window that needs constructor arguments gets a lambda of its own.
   static const std::vector<TWindowEntry> Catalogue = {
       Window<TWMozaroMain>(u"WMozaroMain"),
+      Window<TWProgressBar>(u"WProgressBar"),
+      Window<TWMessageBox>(u"WMessageBox"),
+      Window<TWDialogSaved>(u"WDialogSaved"),
+      Window<TWTemplateInstall>(u"WTemplateInstall"),
   };
   return Catalogue;
 }

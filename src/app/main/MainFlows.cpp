@@ -23,6 +23,7 @@
 #include "app/lang/WindowTexts.h"
 #include "app/main/Global.h"
 #include "app/main/MozaroApplication.h"
+#include "app/main/SkinPalette.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
@@ -169,6 +170,7 @@ void TWMozaroMain::DoInitSkin() {
   if (Qss.open(QIODevice::ReadOnly)) Sheet = QString::fromUtf8(Qss.readAll());
   if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     if (!qobject_cast<TMozaroStyle*>(App->style())) App->setStyle(new TMozaroStyle);
+    App->setPalette(SkinPalette(Sheet));
     App->setStyleSheet(Sheet);
   }
   TGR32_CoreProject& P = Project();

@@ -60,6 +60,8 @@ constexpr TMessageEntry Entries[] = {
     {u"LANG_FILTER_SETUP", u"Strings", u"Настройки фильтра"},
     {u"LANG_SIZE", u"Strings", u"Размер"},
     {u"LANG_KB", u"Strings", u"Кб"},
+    // The replace confirmation of our save dialogs (the platform dialog is not trusted to ask).
+    {u"LANG_FILE_REPLACE", u"Strings", u"Файл уже существует. Заменить его?"},
     {u"LANG_BAD_CHECK_UPDATE", u"Version_30", u"Не получилось проверить обновление. Код ошибки"},
 };
 
