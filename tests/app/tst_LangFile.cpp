@@ -164,7 +164,11 @@ class TLangFileTest : public QObject {
       LoadWindowTexts(Window.get());
       TQvo_Lang Shown;
       Shown.IntegerList().clear();
-      QVERIFY(SaveControl(Shown, Window.get()));
+      if (!SaveControl(Shown, Window.get())) {
+        // A window whose every text is set at run time (the progress window) has no group.
+        QVERIFY2(!mozaro::Lang().Group(Entry.Name), qPrintable(Entry.Name));
+        continue;
+      }
       QVERIFY2(Shown.Group(Entry.Name)->SameTree(*mozaro::Lang().Group(Entry.Name)), qPrintable(Entry.Name));
     }
   }
