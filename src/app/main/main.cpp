@@ -4,8 +4,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <QSocketNotifier>
+
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/main/FileTypes.h"
 #include "app/main/MozaroApplication.h"
@@ -17,6 +23,43 @@
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro::app;
+
+namespace {
+
+int TerminateSocket[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char Byte = 1;
+  // Only async-signal-safe work here: the event loop picks the byte up.
+  [[maybe_unused]] const ssize_t Written = ::write(TerminateSocket[0], &Byte, 1);
+}
+
+/// SIGTERM and SIGHUP (a session ending, `kill`) close the main window the ordinary way, with the
+/// save prompt, instead of killing the program with the document in it.
+void CloseOnTerminate(TWMozaroMain& Main) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, TerminateSocket) != 0) return;
+  auto* Notifier = new QSocketNotifier(TerminateSocket[1], QSocketNotifier::Read, &Main);
+  QObject::connect(Notifier, &QSocketNotifier::activated, &Main, [&Main] {
+    char Byte;
+    [[maybe_unused]] const ssize_t Read = ::read(TerminateSocket[1], &Byte, 1);
+    // A long job finishes first (closing while busy does nothing): try until the window is free.
+    auto* Retry = new QTimer(&Main);
+    QObject::connect(Retry, &QTimer::timeout, &Main, [&Main, Retry] {
+      if (TWMozaroMain::Busy() || QApplication::activeModalWidget()) return;
+      Retry->deleteLater();
+      Main.close();
+    });
+    Retry->start(100);
+  });
+  struct sigaction Action = {};
+  Action.sa_handler = OnTerminate;
+  sigemptyset(&Action.sa_mask);
+  Action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &Action, nullptr);
+  ::sigaction(SIGHUP, &Action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Qt's sockets and settings need the application object; no window is shown before the
@@ -60,6 +103,7 @@ int main(int argc, char** argv) {
   TWMozaroMain Main;
   QObject::connect(&Instance, &TSingleInstance::DocumentReceived, &Main, &TWMozaroMain::HandOver);
   Main.DoStartup();
+  CloseOnTerminate(Main);
   Main.showMaximized();
   if (!Document.isEmpty()) QTimer::singleShot(0, &Main, [&Main, Document] { Main.DoOpenProject(Document); });
   return App.exec();
