@@ -274,6 +274,40 @@ class TMainFlowsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Main->Project().Path(), Second, 10000);
   }
 
+  // Files dropped from a file manager: photos become layers at the point in one undo step; what is
+  // no image is named; a project goes through the open flow.
+  void DroppedFilesBecomePhotosOrOpen() {
+    const QString File = MakeProject(Work, QStringLiteral("drop.cpf"));
+    QVERIFY(Main->DoOpenProject(File));
+    TGR32_CoreProject& P = Main->Project();
+    const int Before = P.ActivePage()->Layers().Count();
+    const QString A = WritePhoto(Work + QStringLiteral("/a.png"), 64, 48, qRgb(1, 2, 3));
+    const QString B = WritePhoto(Work + QStringLiteral("/b.jpg"), 64, 48, qRgb(4, 5, 6));
+    QFile Text(Work + QStringLiteral("/notes.txt"));
+    QVERIFY(Text.open(QIODevice::WriteOnly));
+    Text.write("not a picture");
+    Text.close();
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    });
+    Main->DropFiles({A, Text.fileName(), B}, QPoint(400, 300));
+    QVERIFY(Seen->Handled);
+    QVERIFY2(Said.contains(QStringLiteral("notes.txt")) && !Said.contains(QStringLiteral("a.png")), qPrintable(Said));
+    QCOMPARE(P.ActivePage()->Layers().Count(), Before + 2);
+    const TFloatRect First = LayerAt(P, 2)->Location();
+    QVERIFY(qAbs((First.Left + First.Right) / 2 - 400) < 1 && qAbs((First.Top + First.Bottom) / 2 - 300) < 1);
+    Main->DoUndo();
+    QCOMPARE(LayerAt(P, 2), nullptr);
+
+    // A project among the files is opened instead.
+    const QString Other = MakeProject(Work + QStringLiteral("/o"), QStringLiteral("other.cpf"));
+    P.SetSaved(true);
+    Main->DropFiles({A, Other}, QPoint(10, 10));
+    QCOMPARE(P.Path(), Other);
+  }
+
   void MissingPhotosAreReportedAfterTheOpen() {
     const QString File = MakeProject(Work, QStringLiteral("missing.cpf"), /*MissingPhoto=*/false);
     // Unpacked photos live in the project; a photo missing from the archive is reported by name.

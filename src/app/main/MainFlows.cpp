@@ -36,6 +36,7 @@
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
+#include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_CoreProject.h"
 #include "history/THistoryDisableScope.h"
 #include "storage/TManagerFolder.h"
@@ -656,6 +657,60 @@ void TWMozaroMain::OpenPending() {
   DoOpenProject(Path);
   FSkipMessage = false;
   if (!FPendingDocuments.isEmpty()) QTimer::singleShot(0, this, &TWMozaroMain::OpenPending);
+}
+
+void TWMozaroMain::DropFiles(const QStringList& Files, QPoint PagePoint, TGR32_CoreLayer* Target) {
+  if (Files.isEmpty()) return;
+  if (Busy() || QApplication::activeModalWidget()) {
+    // The layer under the drop may be gone by then: the queued drop adds new layers.
+    QTimer::singleShot(250, this, [this, Files, PagePoint] { DropFiles(Files, PagePoint, nullptr); });
+    return;
+  }
+  // A project or template among the files is opened (the first one); nothing else is taken then.
+  for (const QString& F : Files) {
+    const QString Lower = F.toLower();
+    if (Lower.endsWith(QLatin1String(ProjectExtension)) || Lower.endsWith(QLatin1String(TemplateExtension))) {
+      DoOpenProject(F);
+      return;
+    }
+  }
+  TGR32_CoreProject& P = Project();
+  TGR32_CorePage* Page = P.ActivePage();
+  if (!Page) return;
+  QStringList Photos, Refused;
+  for (const QString& F : Files.mid(0, MaxDroppedFiles)) {
+    if (QFileInfo(F).isFile() && ReadImageFileSize(F).isValid())
+      Photos.append(QFileInfo(F).absoluteFilePath());
+    else
+      Refused.append(QFileInfo(F).fileName());
+  }
+  if (Files.size() > MaxDroppedFiles) Refused.append(QStringLiteral("… (%1)").arg(Files.size() - MaxDroppedFiles));
+  if (!Photos.isEmpty()) {
+    const TProjectUpdateScope Update(P, true);
+    THistoryChangeScope Change(P.History());
+    auto* Photo = dynamic_cast<TGR32_PictureLayer*>(Target);
+    if (Photos.size() == 1 && Photo && !Photo->Lock()) {
+      Photo->Picture().SetName(Photos.first());
+      Page->SetActiveLayer(Photo);
+    } else {
+      int32_t X = PagePoint.x(), Y = PagePoint.y();
+      TGR32_CoreLayer* Last = nullptr;
+      for (const QString& F : Photos) {
+        auto* Layer = dynamic_cast<TGR32_PictureLayer*>(Page->Layers().CreateLayer(u"TGR32_PictureLayer"));
+        if (!Layer) break;
+        FMarkers.ApplyTo(*Layer);
+        Layer->Picture().SetName(F);
+        Layer->LocationDefault(X, Y);
+        Last = Layer;
+      }
+      Page->SetActiveLayer(Last);
+    }
+    P.RefreshEvent().Rebuild(TGR32_CoreProject::KeyRebuildEvent.toString());
+    Change.Commit();
+  }
+  DoRefresh();
+  if (!Refused.isEmpty())
+    ShowWarning(Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Refused.join(QLatin1Char('\n')));
 }
 
 void TWMozaroMain::closeEvent(QCloseEvent* Event) {

@@ -562,6 +562,11 @@ void TWMozaroMain::ConnectFlows() {
     Popup->popup(Button->mapToGlobal(QPoint(0, Button->height() + 1)));
   });
   connect(FView, &ProjectView::Refresh, this, [this](const QStringList&) { DoRefresh(); });
+  connect(FView, &ProjectView::GalleryDropped, this,
+          [this](const TGalleryPayload& Payload, QPoint At, TGR32_CoreLayer* Target) {
+            if (Payload.Kind == GalleryKind::Files || Payload.Kind == GalleryKind::Photo)
+              DropFiles(Payload.Files, At, Target);
+          });
   connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
     if (Busy() || !Project().ActivePage()) return;
     if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup"))) Popup->popup(FView->mapToGlobal(At));

@@ -120,6 +120,12 @@ class TWMozaroMain : public QMainWindow {
   /// A document handed over by a later start: opened now, or queued while busy or under a modal
   /// window and opened as soon as the window is free.
   void HandOver(const QString& Path);
+  /// Files dropped on the page (a file manager's drag or the photo gallery): image files become photo
+  /// layers at the page point (one undo step; a single photo dropped on a photo replaces its
+  /// picture), a project or template goes through the open flow. Unreadable files are named in one
+  /// message; at most MaxDroppedFiles are taken. Queued while busy or under a modal window.
+  void DropFiles(const QStringList& Files, QPoint PagePoint, TGR32_CoreLayer* Target = nullptr);
+  static constexpr int MaxDroppedFiles = 100;
   /// Documents waiting for the window to be free.
   const QStringList& PendingDocuments() const { return FPendingDocuments; }
 
