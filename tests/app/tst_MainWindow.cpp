@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include "app/main/MozaroMain.h"
+#include "app/toolkit/Settings.h"
+#include <QMenu>
 #include "harness/AppHarness.h"
 #include "startup/MozaroStartup.h"
 
@@ -80,6 +82,41 @@ class TMainWindowTest : public QObject {
     Q_UNUSED(Shown);
   }
 
+  // A screen reader can speak every control, the icon-only buttons included.
+  void EveryControlHasAnAccessibleName() {
+    mozaro::app::TWMozaroMain Main;
+    Main.DoStartup();
+    Main.ShowStartPanel(false);
+    Main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Main));
+    const QStringList Nameless = mozaro::test::ControlsWithoutAccessibleName(&Main);
+    QVERIFY2(Nameless.isEmpty(), qPrintable(Nameless.join(QStringLiteral(", "))));
+  }
+
+  // The skin menu lists the shipped skins with the current one checked; choosing it again does
+  // nothing, choosing the other stores its folder and re-initialises.
+  void SkinMenu() {
+    mozaro::app::TWMozaroMain Main;
+    Main.DoStartup();
+    auto* Skins = Main.findChild<QMenu*>(QStringLiteral("WMenuSettingSkin"));
+    QVERIFY(Skins);
+    const QList<QAction*> Items = Skins->actions();
+    QVERIFY(Items.size() >= 2);
+    int Checked = -1;
+    for (int I = 0; I < Items.size(); ++I)
+      if (Items[I]->isChecked()) Checked = I;
+    QVERIFY(Checked >= 0);
+    const QString Sheet = qApp->styleSheet();
+    Items[Checked]->trigger();
+    QCOMPARE(mozaro::app::RegReadString(QStringLiteral("Skin"), QStringLiteral("unset")), QStringLiteral("unset"));
+    const int Other = Checked == 0 ? 1 : 0;
+    Skins->actions()[Other]->trigger();
+    const QString Stored = mozaro::app::RegReadString(QStringLiteral("Skin"), QString());
+    QVERIFY2(Stored.startsWith(QStringLiteral("Skin/")) && Stored.endsWith(QLatin1Char('/')), qPrintable(Stored));
+    QVERIFY(qApp->styleSheet() != Sheet);
+    QVERIFY(Skins->actions()[Other]->isChecked());
+  }
+
   void Screenshot() {
     mozaro::app::TWMozaroMain Main;
     Main.resize(1280, 800);
@@ -90,11 +127,6 @@ class TMainWindowTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  mozaro::test::TAppSandbox Sandbox;
-  QApplication App(argc, argv);
-  TMainWindowTest Test;
-  return QTest::qExec(&Test, argc, argv);
-}
+MOZARO_APP_TEST_MAIN(TMainWindowTest)
 
 #include "tst_MainWindow.moc"

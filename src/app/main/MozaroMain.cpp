@@ -123,6 +123,7 @@ QToolButton* TWMozaroMain::NewButton(QWidget* Owner, const char* Name, const QSt
 void TWMozaroMain::CreateMenus() {
   QMenuBar* Bar = menuBar();
   Bar->setObjectName(QStringLiteral("WMenu"));
+  Bar->setAccessibleName(QStringLiteral("Меню"));
 
   auto Menu = [&](QWidget* Owner, const char* Name, const QString& Caption) {
     auto* M = new QMenu(Caption, Owner);
@@ -293,6 +294,7 @@ void TWMozaroMain::CreateMenus() {
 void TWMozaroMain::CreateToolBar() {
   auto* Bar = new QToolBar(this);
   Bar->setObjectName(QStringLiteral("WToolBarPanel"));
+  Bar->setAccessibleName(QStringLiteral("Панель инструментов"));
   Bar->setMovable(false);
   Bar->setFloatable(false);
   Bar->setIconSize(QSize(32, 32));
@@ -338,11 +340,13 @@ void TWMozaroMain::CreateToolBar() {
 void TWMozaroMain::CreateCentre() {
   FGallerySep = new QSplitter(Qt::Horizontal, this);
   FGallerySep->setObjectName(QStringLiteral("WGallerySep"));
+  FGallerySep->setAccessibleName(QStringLiteral("Галерея и проект"));
   FGallerySep->setChildrenCollapsible(false);
   setCentralWidget(FGallerySep);
 
   FGallery = new QToolBox(FGallerySep);
   FGallery->setObjectName(QStringLiteral("WGallery"));
+  FGallery->setAccessibleName(QStringLiteral("Галерея"));
   FGallery->setMinimumWidth(336);
   const QString Sections[] = {QStringLiteral("Шаблоны"), QStringLiteral("Фотографии"), QStringLiteral("Фон"),
                               QStringLiteral("Эффекты и рамки"), QStringLiteral("Текст и украшения")};
@@ -516,6 +520,7 @@ void TWMozaroMain::ShowStartPanel(bool Show) {
 void TWMozaroMain::CreateStatusBar() {
   QStatusBar* Bar = statusBar();
   Bar->setObjectName(QStringLiteral("WStatusBar"));
+  Bar->setAccessibleName(QStringLiteral("Строка состояния"));
   const int Widths[4] = {400, 150, 100, 50};
   for (int I = 0; I < 4; ++I) {
     FStatus[I] = new QLabel(Bar);
