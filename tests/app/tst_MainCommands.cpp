@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBox>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/main/Global.h"
@@ -20,6 +21,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_TransformGroupLayer.h"
 #include "engine/TGR32_TransformLayer.h"
 #include "harness/AppHarness.h"
@@ -147,14 +149,16 @@ class TMainCommandsTest : public QObject {
     QVERIFY(Run("WPopupLayerPaste"));
     const auto Layers = LiveLayers(P());
     QCOMPARE(Layers.size(), size_t(5));
-    const TFloatRect Want{Source->Location().Left + PageW / 20.0f, Source->Location().Top + PageH / 20.0f,
-                          Source->Location().Right + PageW / 20.0f, Source->Location().Bottom + PageH / 20.0f};
+    // Locations are in the page's pixels as the view shows it.
+    const float DX = Page().Width() / 20.0f, DY = Page().Height() / 20.0f;
+    const TFloatRect S = Source->Location();
+    const TFloatRect Want{S.Left + DX, S.Top + DY, S.Right + DX, S.Bottom + DY};
     for (size_t I : {size_t(3), size_t(4)}) {
       QVERIFY(dynamic_cast<TGR32_PictureLayer*>(Layers[I]));
       QCOMPARE(Layers[I]->Location(), Want);
     }
     QCOMPARE(Page().ActiveLayer(), Layers[4]);
-    QCOMPARE(Source->Location(), (TFloatRect{50, 100, 250, 300}));
+    QCOMPARE(Source->Location(), S);
 
     QVERIFY(Run("WMenuEditUndo"));
     QCOMPARE(LiveLayers(P()).size(), size_t(4));
@@ -186,7 +190,8 @@ class TMainCommandsTest : public QObject {
     QCOMPARE(Copy->Picture().Name(), Photo);
     QCOMPARE(Copy->Filters().Count(), 1);
     QVERIFY(Copy->Filters().Items(0).ClassName() == std::string_view("TGR32_GrayScaleFilter"));
-    QCOMPARE(Copy->Location(), (TFloatRect{Was.Left + 40, Was.Top + 30, Was.Right + 40, Was.Bottom + 30}));
+    const float DX = Page().Width() / 20.0f, DY = Page().Height() / 20.0f;
+    QCOMPARE(Copy->Location(), (TFloatRect{Was.Left + DX, Was.Top + DY, Was.Right + DX, Was.Bottom + DY}));
     QCOMPARE(LiveLayers(P()).back(), static_cast<TGR32_CoreLayer*>(Copy));
   }
 
@@ -268,27 +273,30 @@ class TMainCommandsTest : public QObject {
   void RotateTurnsTheRightWay_data() {
     QTest::addColumn<QString>("Command");
     QTest::addColumn<float>("Angle");
-    QTest::addColumn<QPoint>("RedAt");  // page point inside the red quarter afterwards
-    QTest::newRow("clockwise, panel") << QStringLiteral("WActiveLayerInc90") << 270.0f << QPoint(200, 150);
-    QTest::newRow("clockwise, menu") << QStringLiteral("WMenuObjectRotateInc90") << 270.0f << QPoint(200, 150);
-    QTest::newRow("anticlockwise, pop-up") << QStringLiteral("WPopupLayerRotateDec90") << 90.0f << QPoint(100, 250);
-    QTest::newRow("half, menu") << QStringLiteral("WMenuObjectRotateDec180") << 180.0f << QPoint(200, 250);
+    QTest::addColumn<QPointF>("RedAt");  // where the red quarter is afterwards, as fractions of the layer
+    QTest::newRow("clockwise, panel") << QStringLiteral("WActiveLayerInc90") << 270.0f << QPointF(0.75, 0.25);
+    QTest::newRow("clockwise, menu") << QStringLiteral("WMenuObjectRotateInc90") << 270.0f << QPointF(0.75, 0.25);
+    QTest::newRow("anticlockwise, pop-up") << QStringLiteral("WPopupLayerRotateDec90") << 90.0f << QPointF(0.25, 0.75);
+    QTest::newRow("half, menu") << QStringLiteral("WMenuObjectRotateDec180") << 180.0f << QPointF(0.75, 0.75);
   }
   void RotateTurnsTheRightWay() {
     QFETCH(QString, Command);
     QFETCH(float, Angle);
-    QFETCH(QPoint, RedAt);
-    TGR32_CoreLayer* L = LiveLayers(P())[0];  // (50, 100) – (250, 300): red quarter at (100, 150)
+    QFETCH(QPointF, RedAt);
+    TGR32_CoreLayer* L = LiveLayers(P())[0];  // a square: the red quarter starts at its top left
     Select(L);
     QVERIFY(!Enabled("WMenuObjectRotateEmpty"));
     QVERIFY(Run(Command.toLatin1().constData()));
     QCOMPARE(L->Angle(), Angle);
     QVERIFY(Enabled("WMenuObjectRotateEmpty"));
     TBitmap32 Image;
-    Page().GetThumbnail(Image, {PageW, PageH}, TGR32_PagePaintToFlag{TGR32_PagePaintToFlagItem::pptDesigned});
-    QCOMPARE(Image.Width(), PageW);
-    QVERIFY2(IsRed(Image.Pixel(RedAt.x(), RedAt.y())), "the red quarter turned where it should");
-    QVERIFY2(IsBlue(Image.Pixel(100, 150)), "the old place of the red quarter is blue");
+    Page().GetThumbnail(Image, {Page().Width(), Page().Height()},
+                        TGR32_PagePaintToFlag{TGR32_PagePaintToFlagItem::pptDesigned});
+    QCOMPARE(Image.Width(), Page().Width());
+    const TFloatRect R = L->Location();
+    auto At = [&](QPointF F) { return Image.Pixel(int(R.Left + F.x() * R.Width()), int(R.Top + F.y() * R.Height())); };
+    QVERIFY2(IsRed(At(RedAt)), "the red quarter turned where it should");
+    QVERIFY2(IsBlue(At(QPointF(0.25, 0.25))), "the old place of the red quarter is blue");
     QVERIFY(Run("WMenuEditUndo"));
     QCOMPARE(L->Angle(), 0.0f);
   }
@@ -399,8 +407,8 @@ class TMainCommandsTest : public QObject {
     Select(L);
     QVERIFY(Run("WLayerCenteredHV"));
     const TFloatRect R = L->Location();
-    QCOMPARE((R.Left + R.Right) / 2, PageW / 2.0f);
-    QCOMPARE((R.Top + R.Bottom) / 2, PageH / 2.0f);
+    QCOMPARE((R.Left + R.Right) / 2, Page().Width() / 2.0f);
+    QCOMPARE((R.Top + R.Bottom) / 2, Page().Height() / 2.0f);
 
     auto Lefts = [&] {
       QList<float> Result;
@@ -421,7 +429,7 @@ class TMainCommandsTest : public QObject {
       Min = std::min(Min, M->BoundSize().Left);
       Max = std::max(Max, M->BoundSize().Right);
     }
-    QVERIFY(qAbs((Min + Max) / 2 - PageW / 2.0f) < 1.0f);
+    QVERIFY(qAbs((Min + Max) / 2 - Page().Width() / 2.0f) < 1.0f);
   }
 
   void NothingHappensWhileBusy() {

@@ -123,6 +123,15 @@ void TWMozaroMain::ConnectCommands() {
     for (const char* N : Names) On(N, Slot);
   };
 
+  // The pop-up's keys belong to the view: they act only while it has the focus, so a text field
+  // keeps its own Ctrl+X/C/V and Del. (The pop-up's items are the window's children, not the menu's.)
+  if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup")))
+    for (QAction* A : Popup->actions())
+      if (!A->shortcut().isEmpty()) {
+        A->setShortcutContext(Qt::WidgetShortcut);
+        FView->addAction(A);
+      }
+
   // Clipboard and deletion.
   Each({"WMenuEditCut", "WPopupLayerCut"}, [this] { DoCut(); });
   Each({"WMenuEditCopy", "WPopupLayerCopy"}, [this] { DoCopy(); });
@@ -277,7 +286,7 @@ void TWMozaroMain::ConnectCommands() {
        }));
 
   // The drop-downs of the layer panel.
-  auto DropDown = [this](const char* ButtonName, const char* PopupName, bool Group) {
+  auto DropDown = [&, this](const char* ButtonName, const char* PopupName, bool Group) {
     On(ButtonName, [this, ButtonName, PopupName, Group] {
       auto* Button = findChild<QToolButton*>(QString::fromLatin1(ButtonName));
       auto* Popup = findChild<QMenu*>(QString::fromLatin1(PopupName));
