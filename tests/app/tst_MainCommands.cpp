@@ -75,6 +75,23 @@ std::vector<TGR32_CoreLayer*> LiveLayers(TGR32_CoreProject& P) {
   return Result;
 }
 
+/// The view's widget point (logical pixels) of a point in the page's design pixels (the layers' units).
+QPoint ViewPoint(ProjectView& View, TFloatPoint PagePoint) {
+  TGR32_CoreProject& P = View.Project();
+  const TRect R = P.GetPageRect(-1);
+  const TGR32_CorePage& Page = *P.ActivePage();
+  const double Sx = double(R.Right - R.Left) / Page.Width(), Sy = double(R.Bottom - R.Top) / Page.Height();
+  const double Dpr = View.devicePixelRatioF();
+  return QPoint(int((R.Left + PagePoint.X * Sx) / Dpr), int((R.Top + PagePoint.Y * Sy) / Dpr));
+}
+
+/// QObject::isSignalConnected, protected there, reached as a member pointer.
+struct TConnections : QObject {
+  static bool Has(const QObject* Object, const QMetaMethod& Signal) {
+    return (Object->*(&TConnections::isSignalConnected))(Signal);
+  }
+};
+
 bool IsRed(TColor32 C) { return ((C >> 16) & 0xFF) > 180 && (C & 0xFF) < 90; }
 bool IsBlue(TColor32 C) { return (C & 0xFF) > 180 && ((C >> 16) & 0xFF) < 90; }
 
@@ -610,6 +627,56 @@ class TMainCommandsTest : public QObject {
     QCOMPARE(LiveLayers(P()).size(), size_t(3));
     QTest::keyClick(&Main->View(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(P().TransformGroupLayer().LayerCount(), 3);
+  }
+
+  // Every command a user can reach does something: no enabled item or button is left unwired.
+  void EveryEnabledCommandIsWired() {
+    Select(LiveLayers(P())[0]);
+    const QMetaMethod Triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    const QMetaMethod Clicked = QMetaMethod::fromSignal(&QAbstractButton::clicked);
+    QStringList Unwired;
+    for (QAction* A : Main->findChildren<QAction*>()) {
+      const QString Name = A->objectName();
+      if (!Name.startsWith(u'W') || A->menu() || !A->isEnabled() || Name.startsWith(QStringLiteral("WMenuSettingSkin_")) ||
+          Name.startsWith(QStringLiteral("WMenuSettingMarker_")) || Name.startsWith(QStringLiteral("WMenuFileOpenLast_")))
+        continue;
+      if (!TConnections::Has(A, Triggered)) Unwired.append(Name);
+    }
+    for (QAbstractButton* B : Main->findChildren<QAbstractButton*>())
+      if (B->objectName().startsWith(u'W') && B->isEnabled() && !TConnections::Has(B, Clicked)) Unwired.append(B->objectName());
+    QVERIFY2(Unwired.isEmpty(), qPrintable(Unwired.join(u' ')));
+  }
+
+  // A key pressed while a layer is being dragged acts on the recorded document: undo puts the
+  // layer back where it was before the drag.
+  void DeleteDuringADragUndoesToTheRecordedPlace() {
+    TGR32_CoreLayer* L = LiveLayers(P())[0];
+    const TFloatRect Before = L->Location();
+    ProjectView& View = Main->View();
+    P().Wait();
+    QApplication::processEvents();
+    const QPoint Centre = ViewPoint(View, TFloatPoint{(Before.Left + Before.Right) / 2, (Before.Top + Before.Bottom) / 2});
+    QTest::mouseClick(&View, Qt::LeftButton, {}, Centre);
+    QCOMPARE(Page().ActiveLayer(), L);
+    QTRY_VERIFY(Main->Action(QStringLiteral("WMenuEditCut"))->isEnabled());
+    P().Wait();
+    QApplication::processEvents();
+    View.setFocus();
+    // Far enough from the click not to make a double click.
+    const QPoint Grip = Centre + QPoint(20, 20);
+    QTest::mousePress(&View, Qt::LeftButton, {}, Grip);
+    for (int Step = 1; Step <= 4; ++Step) {
+      const QPoint At = Grip + QPoint(10 * Step, 5 * Step);
+      QMouseEvent Move(QEvent::MouseMove, At, View.mapToGlobal(At), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&View, &Move);
+    }
+    QVERIFY(L->Location() != Before);
+    Main->DoDelete();
+    QTest::mouseRelease(&View, Qt::LeftButton, {}, Grip + QPoint(40, 20));
+    QVERIFY(L->Deleted());
+    QVERIFY(Run("WMenuEditUndo"));
+    QVERIFY(!L->Deleted());
+    QCOMPARE(L->Location(), Before);
   }
 
   void SkinAndMarkerMenusShowTheCurrentChoice() {

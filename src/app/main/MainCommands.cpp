@@ -66,6 +66,15 @@ TGR32_CoreLayer* FreeLayerOf(TGR32_CoreProject& P) {
 
 void RaiseRefresh(TGR32_CoreProject& P) { P.RefreshEvent().Rebuild(TGR32_CoreProject::KeyRebuildEvent.toString()); }
 
+/// A drag still in progress (a key pressed with the mouse down, a dialog opened from a double
+/// click) is put back first: it applies its changes live and unrecorded, and a command must start
+/// from the recorded document.
+void EndToolWork(TGR32_CoreProject& P) {
+  for (TGR32_ToolLayer* Tool : std::initializer_list<TGR32_ToolLayer*>{
+           &P.TransformCreator(), &P.TransformSelect(), &P.TransformLayer(), &P.TransformGroupLayer(), &P.TransformShape()})
+    if (Tool->IsWork()) Tool->CancelWork();
+}
+
 /// Copies of Source's live filters appended to Target's chain (deleted filters stay behind).
 void CopyFilters(const TGR32_CoreLayer& Source, TGR32_CoreLayer& Target) {
   const TGR32_FilterCollection& From = Source.Filters();
@@ -106,6 +115,7 @@ void TWMozaroMain::ConnectCommands() {
   auto Command = [this](auto Body) {
     return [this, Body] {
       if (Busy()) return;
+      EndToolWork(Project());
       {
         const TProjectUpdateScope Update(Project());
         Body(Project());
@@ -344,6 +354,7 @@ void TWMozaroMain::ConnectCommands() {
 void TWMozaroMain::DoCut() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CorePage* Page = P.ActivePage();
   TGR32_CoreLayer* L = Page ? Page->ActiveLayer() : nullptr;
   if (!L) return;
@@ -363,6 +374,7 @@ void TWMozaroMain::DoCut() {
 void TWMozaroMain::DoCopy() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CoreLayer* L = ActiveLayerOf(P);
   if (!L) return;
   FLayer = DetachedCopy(*L);
@@ -374,6 +386,7 @@ void TWMozaroMain::DoCopy() {
 void TWMozaroMain::DoPaste() {
   if (Busy() || !FLayer) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CorePage* Page = P.ActivePage();
   if (!Page) return;
   {
@@ -405,6 +418,7 @@ void TWMozaroMain::DoPaste() {
 void TWMozaroMain::DoDelete(bool Group) {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CorePage* Page = P.ActivePage();
   if (!Page) return;
   {
@@ -429,6 +443,7 @@ void TWMozaroMain::DoDelete(bool Group) {
 void TWMozaroMain::DoSelectAll() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CorePage* Page = P.ActivePage();
   if (!Page) return;
   {
@@ -488,6 +503,7 @@ QString AskPhoto(TWMozaroMain& Main) {
 void TWMozaroMain::DoAddPicture() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   if (!P.ActivePage()) return;
   const QString File = AskPhoto(*this);
   // The dialog may have run a long time: the page may be gone.
@@ -510,6 +526,7 @@ void TWMozaroMain::DoAddPicture() {
 void TWMozaroMain::DoReplacePicture() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   if (!dynamic_cast<TGR32_PictureLayer*>(FreeLayerOf(P))) return;
   const QString File = AskPhoto(*this);
   auto* L = dynamic_cast<TGR32_PictureLayer*>(FreeLayerOf(P));
@@ -530,6 +547,7 @@ void TWMozaroMain::DoProperty() {
       ManagerFolder().PathCollapse(TGR32_Bitmap::BlankImageName.toString(), TManagerFolderFlag{mffBase});
   // An empty photo frame asks for its photo; the property windows come with their own code.
   if (L->Picture().GetNormalizeName() != Blank) return;
+  EndToolWork(P);
   const QString File = AskPhoto(*this);
   L = dynamic_cast<TGR32_PictureLayer*>(ActiveLayerOf(P));
   if (File.isEmpty() || !L || Busy()) return;
@@ -543,6 +561,7 @@ void TWMozaroMain::DoProperty() {
 void TWMozaroMain::DoMakeBackground() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   TGR32_CorePage* Page = P.ActivePage();
   auto* L = dynamic_cast<TGR32_PictureLayer*>(ActiveLayerOf(P));
   if (!Page || !L) return;
@@ -560,6 +579,7 @@ void TWMozaroMain::DoMakeBackground() {
 void TWMozaroMain::DoKeepProportions() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
+  EndToolWork(P);
   {
     const TProjectUpdateScope Update(P);
     TGR32_TransformLayer& T = P.TransformLayer();
