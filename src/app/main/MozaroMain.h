@@ -135,6 +135,44 @@ class TWMozaroMain : public QMainWindow {
   /// The template-install dialog: a base path without extension, or "" when cancelled.
   std::function<QString()> AskTemplatePath;
 
+  // ---- commands (MainCommands.cpp)
+  // Every command does nothing while busy; each that changes the document is one undo step.
+  /// The active layer into the internal clipboard (a detached copy with its filters), then deleted.
+  void DoCut();
+  /// The active layer into the internal clipboard; the page keeps it.
+  void DoCopy();
+  /// A copy of the clipboard layer on the active page, a twentieth of the page right and down
+  /// from where the copied layer was, on top and active.
+  void DoPaste();
+  /// With an active layer: deletes it; without one (or with Group): every member of the group
+  /// selection, in one undo step.
+  void DoDelete(bool Group = false);
+  /// Every visible layer of the active page (locked ones too) into the group selection.
+  void DoSelectAll();
+  /// A photo frame still showing the empty-photo placeholder asks for a photo; the property
+  /// windows of the other layers come later.
+  void DoProperty();
+  /// A new photo layer from a file the image dialog asks for.
+  void DoAddPicture();
+  /// Another file for the active photo layer.
+  void DoReplacePicture();
+  /// The active photo becomes the page's picture fill.
+  void DoMakeBackground();
+  /// Swaps the transform frame's plain and modified drag modes.
+  void DoKeepProportions();
+  /// Opens the gallery section (0 templates, 1 photos, 2 background, 3 effects and frames, 4 text
+  /// and decorations) and, once its frame has tabs, the tab.
+  void OpenGallerySection(int Section, int Tab = -1);
+  /// The shipped help: "Help/index.html" over the base data folders ("Help/ru/" while the
+  /// program speaks Russian, i.e. without a language file).
+  QString HelpFile() const;
+  /// The image open dialog: a file, or "" when cancelled. Folder is where it starts.
+  std::function<QString(const QString& Caption, const QString& Filter, const QString& Folder)> AskOpenImage;
+  /// What the image dialog lists: the formats the image reader reads, then all files.
+  static QString ImageFilter();
+  /// Setting that remembers the folder photos last came from.
+  static constexpr const char* PhotoFolderValue = "ImageView.Path";
+
   /// The menu action, tool button or other control of that object name (null when none).
   QAction* Action(const QString& Name) const;
   QWidget* Control(const QString& Name) const;
