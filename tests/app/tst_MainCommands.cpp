@@ -357,7 +357,7 @@ class TMainCommandsTest : public QObject {
                             "WMenuObjectUsesFrame", "WMenuObjectUsesMask", "WMenuObjectReplace", "WPopupLayerProp"})
       QVERIFY2(!Enabled(Off), Off);
     for (const char* On : {"WMenuEditCut", "WMenuEditCopy", "WMenuObjectDelete", "WActiveLayerDelete",
-                           "WActiveLayerUp", "WActiveLayerLock", "WPMenuObjectBackground", "WMenuObjectSetup"})
+                           "WActiveLayerUp", "WActiveLayerLock", "WPMenuObjectBackground"})
       QVERIFY2(Enabled(On), On);
     // Called all the same (a key, a later button), the commands leave the layer as it is.
     Main->findChild<QToolButton*>(QStringLiteral("WActiveLayerInc90"))->setEnabled(true);
@@ -524,9 +524,11 @@ class TMainCommandsTest : public QObject {
       ++Asked;
       return Photo;
     };
-    QVERIFY(Run("WMenuObjectSetup"));
+    // A photo's own properties come with their dialog: until then the command is off for it.
+    QVERIFY(!Enabled("WMenuObjectSetup"));
     QCOMPARE(Asked, 0);
     L->Picture().SetName(ManagerFolder().PathCollapse(TGR32_Bitmap::BlankImageName.toString(), TManagerFolderFlag{mffBase}));
+    Main->DoRefresh();
     QVERIFY(Run("WActiveLayerSetup"));
     QCOMPARE(Asked, 1);
     QCOMPARE(L->Picture().Name(), Photo);

@@ -35,6 +35,8 @@
 #include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_ShapeLayer.h"
 #include "engine/TGR32_TextLayer.h"
+#include "components/TGR32_Bitmap.h"
+#include "storage/TManagerFolder.h"
 
 namespace mozaro::app {
 
@@ -265,8 +267,6 @@ void TWMozaroMain::CreateMenus() {
   Popup->addSeparator();
   Both(Object, Popup, "WMenuObjectSetup", "WPopupLayerSetup", QStringLiteral("Свойства"));
   Both(Object, Popup, "WMenuObjectDelete", "WPopupLayerDelete", QStringLiteral("Удалить"), QStringLiteral("Del"));
-  // The pop-up's keys act only while the view has the focus, so text fields keep their own.
-  for (QAction* A : Popup->findChildren<QAction*>()) A->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   for (const char* N : {"WPopupLayerCut", "WPopupLayerCopy", "WPopupLayerPaste", "WPopupLayerDelete"})
     Action(QString::fromLatin1(N))->setShortcutContext(Qt::WidgetShortcut);
 
@@ -576,10 +576,6 @@ void TWMozaroMain::ConnectFlows() {
     if (Busy() || !Project().ActivePage()) return;
     if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup"))) Popup->popup(FView->mapToGlobal(At));
   });
-  // The pop-up's keys belong to the view: they act only while it has the focus.
-  if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup")))
-    for (QAction* A : Popup->findChildren<QAction*>())
-      if (!A->shortcut().isEmpty()) FView->addAction(A);
   // Commands whose windows or effects come later stay off rather than pretend.
   for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WMenuFilePrint",
                         "WToolBarPrint", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
@@ -617,6 +613,8 @@ TRefreshState TWMozaroMain::ReadRefreshState(TGR32_CoreProject& Project, bool Cl
   S.ShadowEnable = L->Shadow().Enable();
   if (auto* P = dynamic_cast<TGR32_PictureLayer*>(L)) {
     S.Picture = true;
+    S.BlankPicture = P->Picture().GetNormalizeName() ==
+                     ManagerFolder().PathCollapse(TGR32_Bitmap::BlankImageName.toString(), TManagerFolderFlag{mffBase});
     S.MaskEnable = P->MaskEnable();
     S.FrameEnable = P->Frame().Enable();
     S.ContureEnable = P->ContureEnable();
@@ -698,7 +696,8 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
     Enable(N, Free);
   Enable("WActiveLayerDelete", L);
   Enable("WActiveLayerCrop", Free && S.Picture);
-  Enable("WActiveLayerSetup", L);
+  // Until the layer property dialogs exist, "Свойства" only asks for the photo of an empty frame.
+  Enable("WActiveLayerSetup", L && S.BlankPicture);
   Enable("WActiveLayerLock", L);
   if (QWidget* W = Control(QStringLiteral("WActiveLayerLock"))) W->setProperty("locked", L && S.Locked);
 
@@ -714,8 +713,8 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
   MenuEnable("WPopupLayerCentered", Free || (!L && G));
   Enable("WMenuObjectDelete", L || G);
   Enable("WPopupLayerDelete", L || G);
-  Enable("WMenuObjectSetup", L);
-  Enable("WPopupLayerSetup", L);
+  Enable("WMenuObjectSetup", L && S.BlankPicture);
+  Enable("WPopupLayerSetup", L && S.BlankPicture);
 
   for (const char* N : {"WMenuObjectRotateInc90", "WPopupLayerRotateInc90", "WMenuObjectRotateDec90",
                         "WPopupLayerRotateDec90", "WMenuObjectRotateDec180", "WMenuObjectRotateInc180",

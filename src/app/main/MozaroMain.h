@@ -54,6 +54,7 @@ struct TRefreshState {
   bool UndoEnable = false;
   bool RedoEnable = false;
   bool Picture = false;        ///< the active layer is a photo layer
+  bool BlankPicture = false;   ///< … showing the empty-photo placeholder
   bool Clipart = false;
   bool Text = false;
   bool Shape = false;
