@@ -1,6 +1,9 @@
 // The catalogue of the program's windows by name.
 #include "app/lang/WindowCatalogue.h"
 
+#include "app/dialogs/About.h"
+#include "app/dialogs/CheckUpdate.h"
+#include "app/dialogs/ExceptionHook.h"
 #include "app/main/MozaroMain.h"
 
 namespace mozaro::app {
@@ -18,6 +21,9 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
   // One line per window; a window that needs constructor arguments gets a lambda of its own.
   static const std::vector<TWindowEntry> Catalogue = {
       Window<TWMozaroMain>(u"WMozaroMain"),
+      Window<TWCheckUpdate>(u"WCheckUpdate"),
+      Window<TWExceptionHook>(u"WExceptionHook"),
+      Window<TWAbout>(u"WAbout"),
   };
   return Catalogue;
 }
