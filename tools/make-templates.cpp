@@ -79,6 +79,7 @@ TGR32_TextLayer& Text(TGR32_CorePage& Page, TPart Where, const QString& Words, T
   T.SetFontName(QStringLiteral("Arial"));
   T.SetFontHeight(float(Page.Height()) * (Where.B - Where.T) * 0.8f);
   if (Bold) T.SetFontStyle(TFontStyles{TFontStyle::fsBold});
+  T.SetFillMode(TGR32_TextFillMode::tfmSolid);
   T.SetFillSolid(Color);
   T.SetText(Words);
   L.SetLocation(OnPage(Page, Where));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/dialogs/About.h"
+#include "app/lang/LanguageStartup.h"
 #include "app/main/Global.h"
 #include "harness/AppHarness.h"
 
@@ -16,6 +17,7 @@ class TAboutTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { SetupDataFolders(); }
   void cleanup() { QVERIFY(mozaro::test::TestApp()->TakeExceptions().isEmpty()); }
 
   void TheBoxShowsVersionLinksAndLicences() {

@@ -169,15 +169,17 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
 
 void TWAbout::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  VersionLabel->setText(ProgramVersionText());
-  WBuildLabel->setText(QStringLiteral("(%1)").arg(QStringLiteral(MOZARO_VERSION)));
-  // Filled only when shown: the language file never holds the licences.
-  if (WLicences->document()->isEmpty()) WLicences->setPlainText(ShippedArtLicences());
   CenterFormOnScreen(this);
   WOk->setFocus();
 }
 
-void TWAbout::ExecuteShow() { exec(); }
+void TWAbout::ExecuteShow() {
+  // Filled only here: the language file never holds the version or the licences.
+  VersionLabel->setText(ProgramVersionText());
+  WBuildLabel->setText(QStringLiteral("(%1)").arg(QStringLiteral(MOZARO_VERSION)));
+  if (WLicences->document()->isEmpty()) WLicences->setPlainText(ShippedArtLicences());
+  exec();
+}
 
 void TWAbout::Run(QWidget* Parent) {
   TWAbout Box(Parent);

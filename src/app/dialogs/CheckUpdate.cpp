@@ -7,7 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -63,13 +62,14 @@ TUpdateCheck RunUpdateCheck(const QString& Address, const TUpdateLimits& Limits)
   Request.setTransferTimeout(Limits.ReadTimeoutMs);
   Request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   Request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozaro/%1").arg(ProgramVersionText()));
-  QPointer<QNetworkReply> Reply = Manager.get(Request);
+  // Owned by the manager, which outlives every use below.
+  QNetworkReply* const Reply = Manager.get(Request);
 
   QByteArray Body;
   bool TooLarge = false;
   auto Overflow = [&] {
     TooLarge = true;
-    if (Reply) Reply->abort();
+    Reply->abort();
   };
   QObject::connect(Reply, &QNetworkReply::metaDataChanged, Reply, [&] {
     bool Ok = false;
@@ -100,7 +100,6 @@ TUpdateCheck RunUpdateCheck(const QString& Address, const TUpdateLimits& Limits)
   Result.Code = !TooLarge && Error > 0 && Error < 100 ? Error : Status;
   const bool Good = !TooLarge && Reply->error() == QNetworkReply::NoError && (Status == 0 || (Status >= 200 && Status < 300));
   if (Good) Result.Offer = ParseUpdateFile(Body);
-  Reply->deleteLater();
   return Result;
 }
 
@@ -140,6 +139,7 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   Bold.setPointSizeF(Bold.pointSizeF() * 1.2);
   WLabel1->setFont(Bold);
   WLabel1->setWordWrap(true);
+  WLabel1->setMinimumWidth(400);
   WLabel2 = NewLabel(this, "WLabel2", QStringLiteral("Версия:"));
   WVersionLabel = NewLabel(this, "WVersionLabel", QString());
   WVersionLabel->setAccessibleName(QStringLiteral("Версия"));

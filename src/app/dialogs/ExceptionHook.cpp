@@ -56,15 +56,17 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
 
-  auto* Text = new QLabel(QStringLiteral("В процессе работы программы обнаружена ошибка.\r\n"
-                                         "Просьба сообщить о ней в службу технической поддержки."),
-                          this);
+  // The two lines of the request are two labels, so that each is one entry of the language file.
+  auto* Text = new QLabel(QStringLiteral("В процессе работы программы обнаружена ошибка."), this);
   Text->setObjectName(QStringLiteral("WLabel1"));
   Text->setAccessibleName(Text->text());
-  Text->setWordWrap(true);
+  auto* Text2 = new QLabel(QStringLiteral("Просьба сообщить о ней в службу технической поддержки."), this);
+  Text2->setObjectName(QStringLiteral("WLabel3"));
+  Text2->setAccessibleName(Text2->text());
   QFont Bold = Text->font();
   Bold.setBold(true);
   Text->setFont(Bold);
+  Text2->setFont(Bold);
   auto* Copy = new QLabel(QStringLiteral("Пожалуйста, скопируйте и отправьте сообщение:"), this);
   Copy->setObjectName(QStringLiteral("WLabel2"));
   Copy->setAccessibleName(Copy->text());
@@ -76,6 +78,7 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
   WMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
   WMessage->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   WMessage->setMinimumSize(460, 200);
+  WMessage->setTabStopDistance(WMessage->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
   Copy->setBuddy(WMessage);
 
   WSupport = new QPushButton(QStringLiteral("Служба поддержки"), this);
@@ -98,6 +101,7 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
   Buttons->addWidget(WClose);
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(Text);
+  Layout->addWidget(Text2);
   Layout->addSpacing(4);
   Layout->addWidget(Copy);
   Layout->addWidget(WMessage, 1);
