@@ -2,6 +2,9 @@
 #include "app/lang/WindowCatalogue.h"
 
 #include "app/dialogs/TemplateInstall.h"
+#include "app/dialogs/About.h"
+#include "app/dialogs/CheckUpdate.h"
+#include "app/dialogs/ExceptionHook.h"
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
@@ -26,6 +29,9 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWMessageBox>(u"WMessageBox"),
       Window<TWDialogSaved>(u"WDialogSaved"),
       Window<TWTemplateInstall>(u"WTemplateInstall"),
+      Window<TWCheckUpdate>(u"WCheckUpdate"),
+      Window<TWExceptionHook>(u"WExceptionHook"),
+      Window<TWAbout>(u"WAbout"),
   };
   return Catalogue;
 }
