@@ -65,6 +65,13 @@ TGR32_PictureLayer* LayerAt(TGR32_CoreProject& P, int Index) {
   return nullptr;
 }
 
+/// The live photo layer at Index, which the test's fixture guarantees.
+TGR32_PictureLayer& LayerRef(TGR32_CoreProject& P, int Index) {
+  TGR32_PictureLayer* L = LayerAt(P, Index);
+  if (!L) qFatal("the fixture has no photo layer %d", Index);
+  return *L;
+}
+
 /// The view's widget point (logical pixels) of a page point.
 QPoint ViewPoint(ProjectView& View, TFloatPoint PagePoint) {
   TGR32_CoreProject& P = View.Project();
@@ -117,7 +124,7 @@ class TMainFlowsTest : public QObject {
     QApplication::processEvents();
     const QPoint Centre = ViewPoint(View, TFloatPoint{550, 275});
     QTest::mouseClick(&View, Qt::LeftButton, {}, Centre);
-    TGR32_PictureLayer* Second = LayerAt(P, 1);
+    TGR32_PictureLayer* Second = &LayerRef(P, 1);
     QVERIFY(Second);
     QCOMPARE(P.ActivePage()->ActiveLayer(), static_cast<TGR32_CoreLayer*>(Second));
     QTRY_VERIFY(Main->Action(QStringLiteral("WMenuEditCut"))->isEnabled());
@@ -153,9 +160,9 @@ class TMainFlowsTest : public QObject {
     QCOMPARE(QFileInfo(P.Path()).lastModified(), Written);
 
     QVERIFY(Main->DoOpenProject(File));
-    QCOMPARE(LayerAt(P, 1)->Location(), Before);
+    QCOMPARE(LayerRef(P, 1).Location(), Before);
     QVERIFY(Main->DoOpenProject(Work + QStringLiteral("/moved.cpf")));
-    QCOMPARE(LayerAt(P, 1)->Location(), After);
+    QCOMPARE(LayerRef(P, 1).Location(), After);
     QCOMPARE(Main->RecentProjects().Items(0), Work + QStringLiteral("/moved.cpf"));
   }
 
@@ -186,13 +193,13 @@ class TMainFlowsTest : public QObject {
     QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("p.cpf"))));
     TGR32_CoreProject& P = Main->Project();
     P.SetPath(TGR32_CoreProject::DefaultProjectName());
-    LayerAt(P, 0)->SetAngle(30);
+    LayerRef(P, 0).SetAngle(30);
     QVERIFY(!P.Saved());
     Main->AskSaveFile = [](const QString&, const QString&) { return QString(); };
     auto Seen = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WYes")); });
     Main->DoCreateProject();
     QVERIFY(Seen->Handled);
-    QCOMPARE(LayerAt(P, 0)->Angle(), 30.0f);
+    QCOMPARE(LayerRef(P, 0).Angle(), 30.0f);
     QVERIFY(!P.Saved());
 
     // "Отмена" on closing keeps the window and the project.
@@ -213,7 +220,7 @@ class TMainFlowsTest : public QObject {
   void TemplateSaveKeepsTheProjectUnsavedAndOpensAsNew() {
     QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("t.cpf"))));
     TGR32_CoreProject& P = Main->Project();
-    LayerAt(P, 0)->SetAngle(15);
+    LayerRef(P, 0).SetAngle(15);
     QVERIFY(!P.Saved());
     const QString Base = Work + QStringLiteral("/Template/Mine/20260101000000000");
     Main->AskTemplatePath = [&] { return Base; };
@@ -250,8 +257,8 @@ class TMainFlowsTest : public QObject {
     QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("print.cpf"))));
     TGR32_CoreProject& P = Main->Project();
     const bool Undo = P.History().UndoEnable();
-    Main->DoPrintProject([&] { LayerAt(P, 0)->SetAngle(45); });
-    QCOMPARE(LayerAt(P, 0)->Angle(), 0.0f);
+    Main->DoPrintProject([&] { LayerRef(P, 0).SetAngle(45); });
+    QCOMPARE(LayerRef(P, 0).Angle(), 0.0f);
     QCOMPARE(P.History().UndoEnable(), Undo);
     QVERIFY(P.Saved());
   }
@@ -296,7 +303,7 @@ class TMainFlowsTest : public QObject {
     QVERIFY(Seen->Handled);
     QVERIFY2(Said.contains(QStringLiteral("notes.txt")) && !Said.contains(QStringLiteral("a.png")), qPrintable(Said));
     QCOMPARE(P.ActivePage()->Layers().Count(), Before + 2);
-    const TFloatRect First = LayerAt(P, 2)->Location();
+    const TFloatRect First = LayerRef(P, 2).Location();
     QVERIFY(qAbs((First.Left + First.Right) / 2 - 400) < 1 && qAbs((First.Top + First.Bottom) / 2 - 300) < 1);
     Main->DoUndo();
     QCOMPARE(LayerAt(P, 2), nullptr);
@@ -317,7 +324,7 @@ class TMainFlowsTest : public QObject {
       Said = static_cast<QMessageBox*>(W)->text();
       static_cast<QDialog*>(W)->accept();
     }, 5000);
-    LayerAt(Main->Project(), 0)->Picture().SetName(Work + QStringLiteral("/gone.png"));
+    LayerRef(Main->Project(), 0).Picture().SetName(Work + QStringLiteral("/gone.png"));
     Main->Project().Wait();
     Main->View().repaint();
     Main->DoRefresh();

@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+#include "app/dialogs/About.h"
+#include "app/dialogs/CheckUpdate.h"
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/view/ProjectView.h"
@@ -558,6 +560,13 @@ void TWMozaroMain::ConnectFlows() {
   for (const char* N : {"WMenuFileSaveAsTemplate", "WProjectPopupSaveTemplate"})
     On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsTemplate); });
   On("WMenuFileExit", [this] { close(); });
+  On("WMenuSupportUpdate", [this] {
+    if (!Busy()) TWCheckUpdate::Run(this);
+  });
+  On("WMenuSupportAbout", [this] {
+    if (!Busy()) TWAbout::Run(this);
+  });
+
   for (const char* N : {"WMenuEditUndo", "WToolBarUndo"}) On(N, [this] { DoUndo(); });
   for (const char* N : {"WMenuEditRedo", "WToolBarRedo"}) On(N, [this] { DoRedo(); });
   On("WToolBarSave", [this] {
@@ -579,8 +588,8 @@ void TWMozaroMain::ConnectFlows() {
   // Commands whose windows or effects come later stay off rather than pretend.
   for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WMenuFilePrint",
                         "WToolBarPrint", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
-                        "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuSupportUpdate",
-                        "WMenuSupportAbout", "WMenuObjectCrop", "WActiveLayerCrop"})
+                        "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuObjectCrop",
+                        "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));
 }
 

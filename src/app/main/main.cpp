@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/dialogs/ExceptionHook.h"
 #include "app/main/FileTypes.h"
 #include "app/main/MozaroApplication.h"
 #include "app/main/MozaroMain.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
 
   TWMozaroMain Main;
   QObject::connect(&Instance, &TSingleInstance::DocumentReceived, &Main, &TWMozaroMain::HandOver);
+  // Errors that reach the event loop are shown in the error report, with the document's state.
+  InstallErrorReport(&Main, [&Main] { return &Main.Project(); });
   Main.DoStartup();
   CloseOnTerminate(Main);
   Main.showMaximized();
