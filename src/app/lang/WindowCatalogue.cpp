@@ -1,6 +1,7 @@
 // The catalogue of the program's windows by name.
 #include "app/lang/WindowCatalogue.h"
 
+#include "app/dialogs/Print.h"
 #include "app/main/MozaroMain.h"
 
 namespace mozaro::app {
@@ -18,6 +19,7 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
   // One line per window; a window that needs constructor arguments gets a lambda of its own.
   static const std::vector<TWindowEntry> Catalogue = {
       Window<TWMozaroMain>(u"WMozaroMain"),
+      Window<TWPrint>(u"WPrint"),
   };
   return Catalogue;
 }
