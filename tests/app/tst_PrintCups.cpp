@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/dialogs/Print.h"
@@ -85,7 +86,10 @@ class TPrintCupsTest : public QObject {
     QDir(FRoot).removeRecursively();
     for (const char* Sub : {"root", "spool", "tmp", "cache", "state", "log", "out", "ppd"})
       if (!QDir().mkpath(FRoot + QLatin1Char('/') + QLatin1String(Sub))) return QStringLiteral("cannot make ") + FRoot;
-    // The filters run as the lp user: every folder stays readable (mkpath leaves them 0755).
+    // The filters run as the lp user: every folder stays readable (mkpath leaves them 0755) and the
+    // temporary folder writable, as the system's own is.
+    if (::chmod(QFile::encodeName(FRoot + QStringLiteral("/tmp")).constData(), 01777) != 0)
+      return QStringLiteral("cannot open the server's temporary folder to its filters");
     FSocket = FRoot + QStringLiteral("/cups.sock");
     const QByteArray Conf = "Listen " + FSocket.toUtf8() +
                             "\nBrowsing No\nBrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n"
@@ -214,7 +218,8 @@ class TPrintCupsTest : public QObject {
       FCupsd.waitForFinished(5000);
     }
     if (!FInstanceConf.isEmpty()) QFile::remove(FInstanceConf);
-    if (!FRoot.isEmpty()) QDir(FRoot).removeRecursively();
+    // MOZARO_KEEP_CUPS=1 keeps the server's folder (logs, spool, the PDFs) for a look after a failure.
+    if (!FRoot.isEmpty() && qEnvironmentVariableIsEmpty("MOZARO_KEEP_CUPS")) QDir(FRoot).removeRecursively();
   }
 
   void PrintsTheAnnouncedSheets() {
@@ -238,8 +243,8 @@ class TPrintCupsTest : public QObject {
     Main.DoPrintProject([&] { RunPrint(&Main, P); });
     QCOMPARE(Printer, FQueue);
     QCOMPARE(Announced, 2);
-    // The 12 pt border is the horizontal margin's minimum (4.23 mm).
-    QCOMPARE(Margin, 4.23);
+    // The 12 pt border (a little more on the right of Qt's 595.28 pt A4) is the horizontal margin's minimum.
+    QVERIFY2(Margin >= 4.23 && Margin <= 4.34, qPrintable(QString::number(Margin)));
     QCOMPARE(P.History().Count(), Steps);
     QCOMPARE(P.Modifed(), Modifed);
 

@@ -523,6 +523,7 @@ void TWPrint::FillPrinters() {
     PrintersBox->addItem(Icon, Shown, Info.printerName());
   }
   PrintersBox->setCurrentIndex(PrintersBox->findData(Default));
+  PrintersBox->setPlaceholderText(PrintersBox->count() == 0 ? Msg(u"LANG_PRINTER_NOT_FOUNT") : Text("WTextChoosePrinter"));
   PrinterChanged();
 }
 
