@@ -67,7 +67,7 @@ void Setup(TWPrint& D, TGR32_CoreProject& P, int Copies, double MarginMm = 5) {
   QVERIFY(D.Prepare(P));
   Select(Child<QComboBox>(&D, "FormatsBox"), QStringLiteral("A4"));
   Select(Child<QComboBox>(&D, "DpiBox"), QStringLiteral("300 dpi"));
-  Select(Child<QComboBox>(&D, "OrientationBox"), QStringLiteral("Книжная"));
+  Child<QComboBox>(&D, "OrientationBox")->setCurrentIndex(1);  // portrait
   Child<QSpinBox>(&D, "CalendarsEdit")->setValue(Copies);
   Child<QDoubleSpinBox>(&D, "FieldEdit1")->setValue(MarginMm);
   Child<QDoubleSpinBox>(&D, "FieldEdit2")->setValue(MarginMm);
@@ -268,7 +268,7 @@ class TPrintTest : public QObject {
     QVERIFY(D.Prepare(*P));
     Select(Child<QComboBox>(&D, "FormatsBox"), QStringLiteral("A4"));
     Select(Child<QComboBox>(&D, "DpiBox"), QStringLiteral("72 dpi"));
-    Select(Child<QComboBox>(&D, "OrientationBox"), QStringLiteral("Книжная"));
+    Child<QComboBox>(&D, "OrientationBox")->setCurrentIndex(1);  // portrait
     D.show();
     D.RebuildPreview();
     QCOMPARE(D.Layout().Sheet.X, 595);

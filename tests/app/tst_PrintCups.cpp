@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -179,7 +180,7 @@ class TPrintCupsTest : public QObject {
     };
     Select("FormatsBox", QStringLiteral("A4"));
     Select("DpiBox", QStringLiteral("300 dpi"));
-    Select("OrientationBox", QStringLiteral("Книжная"));
+    Child<QComboBox>(D, "OrientationBox")->setCurrentIndex(1);  // portrait, whatever the language
     Child<QSpinBox>(D, "CalendarsEdit")->setValue(Copies);
     Child<QDoubleSpinBox>(D, "FieldEdit1")->setValue(5);
     Child<QDoubleSpinBox>(D, "FieldEdit2")->setValue(5);
@@ -231,6 +232,7 @@ class TPrintCupsTest : public QObject {
     const bool Modifed = P.Modifed();
     int Announced = -1;
     double Margin = 0;
+    TPrintSheetLayout Printed;
     QString Printer;
     WhenModal(QStringLiteral("WPrint"), [&](QWidget* W) {
       auto* D = static_cast<TWPrint*>(W);
@@ -238,6 +240,8 @@ class TPrintCupsTest : public QObject {
       Arrange(D, 8);
       Announced = D->SheetCount();
       Margin = Child<QDoubleSpinBox>(D, "FieldEdit1")->minimum();
+      QVERIFY(PrintSheetLayout(D->Settings(TPrintSheetMode::psmPrint), *P.ActivePage(), Printed));
+      mozaro::test::SaveScreenshot(D, QStringLiteral("print-dialog-cups"));
       ClickButton(D, QStringLiteral("PrintButton"));
     });
     Main.DoPrintProject([&] { RunPrint(&Main, P); });
@@ -251,11 +255,40 @@ class TPrintCupsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Written().size(), 1, 120000);
     const QList<QSizeF> Pages = PdfPages(Written().first());
     QCOMPARE(Pages.size(), Announced);
+    // Each sheet is the printable area at 300 dpi (A4 less the 12 pt borders), placed at its natural size.
+    QFile Pdf(Written().first());
+    QVERIFY(Pdf.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Pdf.readAll();
+    const QByteArray Size = "/Width " + QByteArray::number(Printed.Sheet.X) + "\n/Height " +
+                            QByteArray::number(Printed.Sheet.Y);
+    QVERIFY2(Bytes.contains(Size), Size.constData());  // equal sheets may share one picture
     for (const QSizeF& S : Pages) {
       QVERIFY2(qAbs(S.width() - 595) <= 1 && qAbs(S.height() - 842) <= 1,
                qPrintable(QStringLiteral("%1 × %2 pt").arg(S.width()).arg(S.height())));
     }
     P.SetSaved(true);
+  }
+
+  void UnchosenPrinterSaysSo() {
+    TWMozaroMain Main;
+    Main.DoStartup();
+    OpenPage(Main, 100, 150);
+    QString Text, Expected;
+    WhenModal(QStringLiteral("WPrint"), [&](QWidget* W) {
+      auto* D = static_cast<TWPrint*>(W);
+      Arrange(D, 1);
+      Child<QComboBox>(D, "PrintersBox")->setCurrentIndex(-1);
+      Expected = Child<QLabel>(D, "WTextChoosePrinter")->text();
+      WhenModal(QStringLiteral("WMessage"), [&](QWidget* Box) {
+        Text = static_cast<QMessageBox*>(Box)->text();
+        static_cast<QMessageBox*>(Box)->accept();
+      });
+      QVERIFY(!D->PrintSheets());
+      ClickButton(D, QStringLiteral("CancelButton"));
+    });
+    Main.DoPrintProject([&] { RunPrint(&Main, Main.Project()); });
+    QCOMPARE(Text, Expected);
+    Main.Project().SetSaved(true);
   }
 
   void BorderNeedingMoreSheetsIsAnnounced() {
@@ -266,12 +299,13 @@ class TPrintCupsTest : public QObject {
     OpenPage(Main, 100, 150);
     TGR32_CoreProject& P = Main.Project();
     int Shown = 0;
-    QString Question;
+    QString Question, Expected;
     bool StillOpen = false;
     WhenModal(QStringLiteral("WPrint"), [&](QWidget* W) {
       auto* D = static_cast<TWPrint*>(W);
       Arrange(D, 8);
       Shown = D->SheetCount();
+      Expected = Child<QLabel>(D, "WTextMorePages")->text().arg(8).arg(4);
       WhenModal(QStringLiteral("WMessageBox"), [&](QWidget* Box) {
         Question = Child<QLabel>(Box, "WLabel")->text();
         ClickButton(Box, QStringLiteral("WNo"));
@@ -283,8 +317,7 @@ class TPrintCupsTest : public QObject {
     Main.DoPrintProject([&] { RunPrint(&Main, P); });
     QCOMPARE(Shown, 4);
     QVERIFY(StillOpen);
-    QVERIFY2(Question.contains(QStringLiteral(": 8 ")) && Question.contains(QStringLiteral(": 4)")),
-             qPrintable(Question));
+    QCOMPARE(Question, Expected);
     P.SetSaved(true);
   }
 };

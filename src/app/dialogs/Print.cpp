@@ -104,6 +104,8 @@ class TPrinterSheetSink : public TPrintSheetSink {
   bool Begin(const TPrintSheetLayout&, int32_t, float Dpi) override {
     FDpi = Dpi;
     if (!FPainter.begin(&FPrinter)) return Fail(QStringLiteral("the printer did not accept the job"));
+    // The job reaches CUPS as a PDF: keep the sheets lossless instead of the JPEG Qt would choose.
+    FPainter.setRenderHint(QPainter::LosslessImageRendering, true);
     return true;
   }
   bool AddSheet(const TBitmap32& Sheet, int32_t Index) override {
