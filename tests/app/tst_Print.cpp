@@ -78,13 +78,12 @@ void Setup(TWPrint& D, TGR32_CoreProject& P, int Copies, double MarginMm = 5) {
 
 QString CountText(const TWPrint& D) { return Child<QLabel>(&D, "PageNumberLabel")->text(); }
 
-/// Pages of a PDF written by Qt (uncompressed page dictionaries): each page's MediaBox width × height.
+/// Pages of a PDF written by Qt (page dictionaries are not compressed): each page's MediaBox width × height.
 QList<QSizeF> PdfPages(const QString& Path) {
   QFile F(Path);
   if (!F.open(QIODevice::ReadOnly)) return {};
   const QString Text = QString::fromLatin1(F.readAll());
   QList<QSizeF> Pages;
-  static const QRegularExpression Page(QStringLiteral("/Type\\s*/Page\\b[^s]"));
   static const QRegularExpression Box(
       QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
   for (auto It = Box.globalMatch(Text); It.hasNext();) {
@@ -92,7 +91,6 @@ QList<QSizeF> PdfPages(const QString& Path) {
     Pages.append(QSizeF(M.captured(3).toDouble() - M.captured(1).toDouble(),
                         M.captured(4).toDouble() - M.captured(2).toDouble()));
   }
-  static_cast<void>(Page);
   return Pages;
 }
 
