@@ -5,6 +5,7 @@
 #include "app/dialogs/About.h"
 #include "app/dialogs/CheckUpdate.h"
 #include "app/dialogs/ExceptionHook.h"
+#include "app/dialogs/Print.h"
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
@@ -32,6 +33,7 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWCheckUpdate>(u"WCheckUpdate"),
       Window<TWExceptionHook>(u"WExceptionHook"),
       Window<TWAbout>(u"WAbout"),
+      Window<TWPrint>(u"WPrint"),
   };
   return Catalogue;
 }
