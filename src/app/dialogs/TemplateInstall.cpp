@@ -67,8 +67,9 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
 
   connect(WTypeSelect, &QComboBox::currentIndexChanged, this, &TWTemplateInstall::FillCategories);
   connect(WGroupSelect, &QComboBox::currentIndexChanged, this, [this](int Index) { WOk->setEnabled(Index >= 0); });
+  // The categories are data, not texts: they are filled after the window's texts, on every run.
   LoadWindowTexts(this);
-  FillCategories();
+  WOk->setEnabled(false);
 }
 
 void TWTemplateInstall::FillCategories() {

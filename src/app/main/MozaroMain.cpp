@@ -22,6 +22,7 @@
 
 #include "app/dialogs/About.h"
 #include "app/dialogs/CheckUpdate.h"
+#include "app/dialogs/Print.h"
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/view/ProjectView.h"
@@ -586,12 +587,18 @@ void TWMozaroMain::ConnectFlows() {
     if (auto* Popup = findChild<QMenu*>(QStringLiteral("WProjectPopup"))) Popup->popup(FView->mapToGlobal(At));
   });
   // Commands whose windows or effects come later stay off rather than pretend.
-  for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WMenuFilePrint",
-                        "WToolBarPrint", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
+  for (const char* N : {"WMenuFilePrint", "WToolBarPrint"})
+    On(N, [this] {
+      if (Busy() || !Project().ActivePage()) return;
+      DoPrintProject([this] { RunPrint(this, Project(), PresetEditor()); });
+    });
+  for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
                         "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuObjectCrop",
                         "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));
 }
+
+std::function<bool(TManagerPreset&, int&)> TWMozaroMain::PresetEditor() { return {}; }
 
 // ------------------------------------------------------------------ refresh rules
 

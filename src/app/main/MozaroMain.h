@@ -23,6 +23,7 @@ class QToolButton;
 class QWidget;
 
 namespace mozaro {
+class TManagerPreset;
 class TGR32_CoreLayer;
 class TGR32_CoreProject;
 class TQvo_Lang;
@@ -198,6 +199,8 @@ class TWMozaroMain : public QMainWindow {
 
  private:
   void ConnectFlows();
+  /// The format editor the print dialog opens on its presets (empty until that window exists).
+  std::function<bool(TManagerPreset&, int&)> PresetEditor();
   /// Connects the commands of the menus, the tool bar, the pop-ups and the layer panel (MainCommands.cpp).
   void ConnectCommands();
   void BuildFolderMenu(const char* MenuName, const QString& Folder, const QString& Current, void (TWMozaroMain::*Choose)(int));
