@@ -50,7 +50,7 @@ TWRequestOpen::TWRequestOpen(QWidget* Parent) : QDialog(Parent) {
   WLabel = new QLabel(QStringLiteral("Файл успешно сохранен. Хотите открыть его для просмотра?"), this);
   WLabel->setObjectName(QStringLiteral("WLabel"));
   WLabel->setWordWrap(true);
-  WLabel->setMinimumWidth(360);
+  WLabel->setMinimumWidth(440);
   WOpenFile = new QPushButton(QStringLiteral("Открыть файл"), this);
   WOpenFile->setObjectName(QStringLiteral("WOpenFile"));
   WOpenFile->setDefault(true);

@@ -1,6 +1,10 @@
 // The catalogue of the program's windows by name.
 #include "app/lang/WindowCatalogue.h"
 
+#include "app/dialogs/JpegProperty.h"
+#include "app/dialogs/RequestOpen.h"
+#include "app/dialogs/SaveAsImage.h"
+#include "app/dialogs/SaveAsJpeg.h"
 #include "app/main/MozaroMain.h"
 
 namespace mozaro::app {
@@ -18,6 +22,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
   // One line per window; a window that needs constructor arguments gets a lambda of its own.
   static const std::vector<TWindowEntry> Catalogue = {
       Window<TWMozaroMain>(u"WMozaroMain"),
+      Window<TWSaveAsJpeg>(u"WSaveAsJpeg"),
+      Window<TWJpegProperty>(u"WJpegProperty"),
+      Window<TWRequestOpen>(u"WRequestOpen"),
+      Window<TWExportTexts>(u"WExportTexts"),
   };
   return Catalogue;
 }
