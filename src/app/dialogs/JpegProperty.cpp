@@ -256,6 +256,8 @@ TWJpegProperty::TWJpegProperty(QWidget* Parent) : QDialog(Parent) {
   WSrcImage->setAccessibleName(WSrcLabel->text());
   WDstImage->setAccessibleName(WDstLabel->text());
   WOptimazeValue->setAccessibleName(WOptimazeValue->text());
+  FCompress->NameFromLabel();
+  FSmooth->NameFromLabel();
   WSrcSize->setAccessibleName(WSrcLabel->text());
   WDstSize->setAccessibleName(WDstLabel->text());
 }

@@ -2,7 +2,9 @@
 #include "app/dialogs/RequestOpen.h"
 
 #include <QDBusConnection>
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -36,8 +38,14 @@ bool ShowExportedFile(const QString& File) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     Call << QStringList{QUrl::fromLocalFile(Info.absoluteFilePath()).toString()} << QString();
-    const QDBusMessage Reply = Bus.call(Call, QDBus::Block, FileManagerTimeoutMs);
-    if (Reply.type() == QDBusMessage::ReplyMessage) return true;
+    // Asked without waiting: a slow or absent file manager must not freeze the window.
+    auto* Watcher = new QDBusPendingCallWatcher(Bus.asyncCall(Call, FileManagerTimeoutMs), qApp);
+    const QUrl Folder = QUrl::fromLocalFile(Info.absolutePath());
+    QObject::connect(Watcher, &QDBusPendingCallWatcher::finished, qApp, [Folder](QDBusPendingCallWatcher* W) {
+      if (W->isError()) QDesktopServices::openUrl(Folder);
+      W->deleteLater();
+    });
+    return true;
   }
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Info.absolutePath()));
 }

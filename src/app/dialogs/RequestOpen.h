@@ -13,7 +13,8 @@ namespace mozaro::app {
 /// be started.
 bool OpenExportedFile(const QString& File);
 /// Shows File selected in its folder through the file manager's D-Bus call
-/// (org.freedesktop.FileManager1.ShowItems); where no file manager answers, opens the folder.
+/// (org.freedesktop.FileManager1.ShowItems, not waited for); where no session bus exists or the
+/// file manager answers with an error, opens the folder instead.
 bool ShowExportedFile(const QString& File);
 
 /// The prompt "Файл успешно сохранен…" (caption: the program's name) with WOpenFile "Открыть файл"

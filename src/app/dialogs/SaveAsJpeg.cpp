@@ -29,7 +29,6 @@ TSliderEdit::TSliderEdit(QWidget* Parent, const QString& Name, const QString& Ca
   WValue->setPageStep(10);
   WValue->setValue(Value);
   WValue->setMinimumWidth(220);
-  WValue->setAccessibleName(Caption);
   WLabel->setBuddy(WValue);
   auto* Row = new QHBoxLayout(this);
   Row->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +40,6 @@ TSliderEdit::TSliderEdit(QWidget* Parent, const QString& Name, const QString& Ca
     WEdit->setAlignment(Qt::AlignRight);
     WEdit->setFixedWidth(WEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     WEdit->setText(QString::number(Value));
-    WEdit->setAccessibleName(Caption);
     Row->addWidget(WEdit);
     connect(WValue, &QSlider::valueChanged, WEdit, [this](int V) {
       // The field follows the slider, except while the user is typing into it.
@@ -54,6 +52,11 @@ TSliderEdit::TSliderEdit(QWidget* Parent, const QString& Name, const QString& Ca
     });
     connect(WEdit, &QLineEdit::editingFinished, this, [this] { WEdit->setText(QString::number(WValue->value())); });
   }
+}
+
+void TSliderEdit::NameFromLabel() {
+  WValue->setAccessibleName(WLabel->text());
+  if (WEdit) WEdit->setAccessibleName(WLabel->text());
 }
 
 int TSliderEdit::Value() const { return WValue->value(); }
@@ -76,7 +79,6 @@ TWSaveAsJpeg::TWSaveAsJpeg(QWidget* Parent) : QDialog(Parent) {
                             Defaults.JPEG.Smooth);
   WOptimazeValue = new QCheckBox(QStringLiteral("Оптимальный алгоритм сжатия"), this);
   WOptimazeValue->setObjectName(QStringLiteral("WOptimazeValue"));
-  WOptimazeValue->setAccessibleName(WOptimazeValue->text());
   WOptimazeValue->setChecked(Defaults.JPEG.Optimaze);
 
   WOk = new QPushButton(QStringLiteral("Сохранить"), this);
@@ -102,6 +104,9 @@ TWSaveAsJpeg::TWSaveAsJpeg(QWidget* Parent) : QDialog(Parent) {
   Layout->addWidget(Buttons);
   Layout->setSizeConstraint(QLayout::SetFixedSize);
   LoadWindowTexts(this);
+  FCompress->NameFromLabel();
+  FSmooth->NameFromLabel();
+  WOptimazeValue->setAccessibleName(WOptimazeValue->text());
 }
 
 void TWSaveAsJpeg::ReadProp(TGR32_ImageEnSaveProp& Prop) const {

@@ -27,6 +27,8 @@ class TSliderEdit : public QWidget {
   int Value() const;
   void SetValue(int Value);
   QLabel* Label() const { return WLabel; }
+  /// Names the slider and the field after the label (again after a language is loaded).
+  void NameFromLabel();
   QSlider* Slider() const { return WValue; }
   QLineEdit* Edit() const { return WEdit; }
 
