@@ -232,8 +232,15 @@ TWJpegProperty::TWJpegProperty(QWidget* Parent) : QDialog(Parent) {
   Settings->addWidget(FSmooth, 1, 1);
   Settings->addWidget(WOptimazeValue, 2, 0, 1, 2);
   Settings->setColumnStretch(2, 1);
+  // The zoom both views share, as a plain number.
+  auto* Zoom = new QLabel(QStringLiteral("100 %"), this);
+  Zoom->setMinimumWidth(Zoom->fontMetrics().horizontalAdvance(QStringLiteral("1600 %")) + 8);
+  Zoom->setAlignment(Qt::AlignCenter);
+  connect(WSrcImage, &TJpegImageView::ZoomChanged, Zoom,
+          [Zoom](int Percent) { Zoom->setText(QStringLiteral("%1 %").arg(Percent)); });
   auto* Buttons = new QHBoxLayout;
   Buttons->addWidget(WPreview);
+  Buttons->addWidget(Zoom);
   Buttons->addStretch(1);
   Buttons->addWidget(WSave);
   Buttons->addWidget(WCancel);
