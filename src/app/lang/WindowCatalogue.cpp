@@ -6,6 +6,10 @@
 #include "app/dialogs/CheckUpdate.h"
 #include "app/dialogs/ExceptionHook.h"
 #include "app/dialogs/Print.h"
+#include "app/dialogs/JpegProperty.h"
+#include "app/dialogs/RequestOpen.h"
+#include "app/dialogs/SaveAsImage.h"
+#include "app/dialogs/SaveAsJpeg.h"
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
@@ -34,6 +38,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWExceptionHook>(u"WExceptionHook"),
       Window<TWAbout>(u"WAbout"),
       Window<TWPrint>(u"WPrint"),
+      Window<TWSaveAsJpeg>(u"WSaveAsJpeg"),
+      Window<TWJpegProperty>(u"WJpegProperty"),
+      Window<TWRequestOpen>(u"WRequestOpen"),
+      Window<TWExportTexts>(u"WExportTexts"),
   };
   return Catalogue;
 }

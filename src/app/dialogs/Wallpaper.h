@@ -1,0 +1,19 @@
+// "Сделать фоном рабочего стола": the active page as the desktop wallpaper.
+#pragma once
+
+class QWidget;
+
+namespace mozaro {
+class TGR32_CoreProject;
+}
+
+namespace mozaro::app {
+
+/// Renders the active page at full size under the progress window ("LANG_IMAGE_SAVE"), writes it
+/// to the user's "Wallpaper/Wallpaper.bmp" (replacing the last one) and makes it the desktop's
+/// wallpaper. A desktop that cannot be told, or a file that cannot be written, gets a message
+/// saying so (and where the picture is when it was written). True when the wallpaper was set.
+/// Nothing happens while busy or without an active page.
+bool RunSetWallpaper(QWidget* Main, TGR32_CoreProject& Project);
+
+}  // namespace mozaro::app
