@@ -18,7 +18,10 @@
 #include <QToolBox>
 #include <QToolButton>
 
+#include "app/dialogs/RequestOpen.h"
+#include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/TemplateInstall.h"
+#include "app/dialogs/Wallpaper.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/lang/WindowTexts.h"
 #include "app/main/Global.h"
@@ -566,6 +569,7 @@ bool TWMozaroMain::DoSaveProject(TSaveDialogType Types) {
   TGR32_CoreProject& P = Project();
   if (Busy() || P.Pages().Count() == 0) return false;
   bool Wrote = false;
+  QString Image;  // an image file the save wrote: its opening is offered
   switch (Types) {
     case TSaveDialogType::sdtProject:
       if (P.Path() != TGR32_CoreProject::DefaultProjectName() && !P.Path().isEmpty() &&
@@ -585,13 +589,23 @@ bool TWMozaroMain::DoSaveProject(TSaveDialogType Types) {
       if (!Base.isEmpty()) Wrote = SaveTemplateTo(Base);
       break;
     }
+    case TSaveDialogType::sdtAsImage:
+      Wrote = RunSaveAsImage(this, P, &Image);
+      break;
+    case TSaveDialogType::sdtAsJPEGImage:
+      Wrote = RunSaveJpeg(this, P, &Image);
+      break;
+    case TSaveDialogType::sdtAsWallpaper:
+      Wrote = RunSetWallpaper(this, P);
+      break;
     default:
-      // Image export, JPEG and wallpaper come with their windows.
+      // sdtAsLayout: no command saves that kind; only the common ending runs.
       break;
   }
   ClearMissingFileList();
   DoRefreshProject();
   ProcessPendingMessages();
+  if (Wrote && !Image.isEmpty() && AskOpenWritten) AskOpenWritten(Image);
   DoRefresh();
   return Wrote;
 }

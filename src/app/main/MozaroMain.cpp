@@ -23,6 +23,7 @@
 #include "app/dialogs/About.h"
 #include "app/dialogs/CheckUpdate.h"
 #include "app/dialogs/Print.h"
+#include "app/dialogs/RequestOpen.h"
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/view/ProjectView.h"
@@ -592,7 +593,12 @@ void TWMozaroMain::ConnectFlows() {
       if (Busy() || !Project().ActivePage()) return;
       DoPrintProject([this] { RunPrint(this, Project(), PresetEditor()); });
     });
-  for (const char* N : {"WMenuFileSaveAsImage", "WMenuFileSaveAsJPEGImage", "WMenuFileSaveWallpaper", "WProjectPopupSaveImage", "WProjectPopupSaveJPEGImage", "WMenuAddCollage",
+  for (const char* N : {"WMenuFileSaveAsImage", "WProjectPopupSaveImage"}) On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsImage); });
+  for (const char* N : {"WMenuFileSaveAsJPEGImage", "WProjectPopupSaveJPEGImage"})
+    On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsJPEGImage); });
+  On("WMenuFileSaveWallpaper", [this] { DoSaveProject(TSaveDialogType::sdtAsWallpaper); });
+  AskOpenWritten = [this](const QString& File) { TWRequestOpen::Ask(this, File); };
+  for (const char* N : {"WMenuAddCollage",
                         "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuObjectCrop",
                         "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));

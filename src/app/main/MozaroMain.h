@@ -134,6 +134,8 @@ class TWMozaroMain : public QMainWindow {
   /// Hooks for tests and later windows: the file a save or open dialog would return ("" cancels).
   std::function<QString(const QString& Caption, const QString& Filter)> AskOpenFile;
   std::function<QString(const QString& Caption, const QString& Filter)> AskSaveFile;
+  /// Offers to open an image file a save wrote (the request-open window by default).
+  std::function<void(const QString& File)> AskOpenWritten;
   /// The template-install dialog: a base path without extension, or "" when cancelled.
   std::function<QString()> AskTemplatePath;
 
