@@ -1,6 +1,10 @@
 // The catalogue of the program's windows by name.
 #include "app/lang/WindowCatalogue.h"
 
+#include "app/dialogs/EditorPreset.h"
+#include "app/dialogs/PageSize.h"
+#include "app/dialogs/SettignsProject.h"
+#include "app/dialogs/WizardCreateProject.h"
 #include "app/main/MozaroMain.h"
 
 namespace mozaro::app {
@@ -18,6 +22,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
   // One line per window; a window that needs constructor arguments gets a lambda of its own.
   static const std::vector<TWindowEntry> Catalogue = {
       Window<TWMozaroMain>(u"WMozaroMain"),
+      Window<TWEditorPreset>(u"WEditorPreset"),
+      Window<TWPageSize>(u"WPageSize"),
+      Window<TWSettignsProject>(u"WSettignsProject"),
+      Window<TWWizardCreateProject>(u"WWizardCreateProject"),
   };
   return Catalogue;
 }
