@@ -94,9 +94,8 @@ TWEditorPreset::TWEditorPreset(QWidget* Parent) : QDialog(Parent), FManager(std:
   auto* Layout = new QVBoxLayout(this);
   Layout->addLayout(Top, 1);
   Layout->addWidget(Buttons);
-  // A fixed border: the designed minimum is the size.
-  Layout->setSizeConstraint(QLayout::SetFixedSize);
-  resize(minimumSize());
+  // A fixed border at the designed minimum (or what the texts need, when more).
+  setFixedSize(minimumSize().expandedTo(sizeHint()));
 
   WValidator = Named(new QTimer(this), "WValidator");
   WValidator->setSingleShot(true);

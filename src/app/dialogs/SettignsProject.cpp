@@ -102,13 +102,14 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
     auto* L = Named(new QLabel(Caption, this), Name);
     L->setBuddy(Field);
     Field->setAccessibleName(Caption);
-    if (!UnitName) {
+    if (!qobject_cast<QSpinBox*>(Field)) {
       Form->addRow(L, Field);
       return;
     }
+    // Number fields keep their own width, with the unit after them.
     auto* Box = new QHBoxLayout;
     Box->addWidget(Field);
-    Box->addWidget(Named(new QLabel(Unit, this), UnitName));
+    if (UnitName) Box->addWidget(Named(new QLabel(Unit, this), UnitName));
     Box->addStretch(1);
     Form->addRow(L, Box);
   };
