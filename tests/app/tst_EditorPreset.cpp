@@ -14,22 +14,29 @@
 
 using namespace mozaro;
 using namespace mozaro::app;
-using mozaro::test::Child;
 using mozaro::test::WhenModal;
 
 namespace {
 
-QPushButton* Ok(QWidget* D) { return Child<QPushButton>(D, QStringLiteral("WOk")); }
-QListWidget* List(QWidget* D) { return Child<QListWidget>(D, QStringLiteral("WPresetList")); }
+/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
+template <typename T = QWidget>
+T* Get(const QWidget* Parent, const QString& Name) {
+  T* Control = mozaro::test::Child<T>(Parent, Name);
+  if (!Control) qFatal("no control %s", qPrintable(Name));
+  return Control;
+}
+
+QPushButton* Ok(QWidget* D) { return Get<QPushButton>(D, QStringLiteral("WOk")); }
+QListWidget* List(QWidget* D) { return Get<QListWidget>(D, QStringLiteral("WPresetList")); }
 
 void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Child<QLineEdit>(Dialog, QString::fromLatin1(Field));
+  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
   Edit->selectAll();
   QTest::keyClicks(Edit, Text);
 }
 
 void Choose(QWidget* Dialog, const char* ListName, const QString& Text) {
-  auto* C = Child<QComboBox>(Dialog, QString::fromLatin1(ListName));
+  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(ListName));
   const int I = C->findText(Text);
   QVERIFY2(I >= 0, qPrintable(Text));
   C->setCurrentIndex(I);
@@ -73,8 +80,8 @@ class TestEditorPreset : public QObject {
       List(D)->setCurrentRow(0);
       Type(D, "WEditName", QStringLiteral("Renamed"));
       QCOMPARE(List(D)->item(0)->text(), QStringLiteral("Renamed"));
-      Child<QPushButton>(D, "WPresetCreate")->click();
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WPresetCreate")->click();
+      Get<QPushButton>(D, "WCancel")->click();
     }));
     QCOMPARE(Manager.Page().Count(), Count);
     QCOMPARE(Manager.Page().Items(0).Caption(), QStringLiteral("A0"));
@@ -85,16 +92,16 @@ class TestEditorPreset : public QObject {
     int Selected = -1;
     QVERIFY(Run(
         [&](QWidget* D) {
-          Child<QPushButton>(D, "WPresetCreate")->click();
-          First = Child<QLineEdit>(D, "WEditName")->text();
+          Get<QPushButton>(D, "WPresetCreate")->click();
+          First = Get<QLineEdit>(D, "WEditName")->text();
           QCOMPARE(List(D)->currentItem()->text(), First);
           // Width and height are empty: the check asks for the width and OK stays off.
-          auto* Hint = Child<TWHint>(D, QStringLiteral("WHint"));
+          auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
           QTRY_VERIFY(Hint->isVisible());
-          QCOMPARE(Hint->Field(), Child<QWidget>(D, "WEditWidth"));
+          QCOMPARE(Hint->Field(), Get<QWidget>(D, "WEditWidth"));
           QCOMPARE(Hint->text(), Msg(u"LANG_BAD_VALUE"));
           QVERIFY(!Ok(D)->isEnabled());
-          QVERIFY(!Child<QPushButton>(D, "WPresetCreate")->isEnabled());
+          QVERIFY(!Get<QPushButton>(D, "WPresetCreate")->isEnabled());
           Type(D, "WEditWidth", QStringLiteral("100"));
           Type(D, "WEditHeight", QStringLiteral("150"));
           QTRY_VERIFY(Ok(D)->isEnabled());
@@ -112,9 +119,9 @@ class TestEditorPreset : public QObject {
     QCOMPARE(P.Orientation(), Manager.Orientation().Items(0).Caption());
     // A new run goes on counting.
     Run([&](QWidget* D) {
-      Child<QPushButton>(D, "WPresetCreate")->click();
-      QCOMPARE(FormatNumberOf(Child<QLineEdit>(D, "WEditName")->text()), N + 1);
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WPresetCreate")->click();
+      QCOMPARE(FormatNumberOf(Get<QLineEdit>(D, "WEditName")->text()), N + 1);
+      Get<QPushButton>(D, "WCancel")->click();
     });
   }
 
@@ -122,11 +129,11 @@ class TestEditorPreset : public QObject {
     const int Count = Manager.Page().Count();
     QVERIFY(Run([](QWidget* D) {
       List(D)->setCurrentRow(1);
-      QVERIFY(Child<QPushButton>(D, "WPresetDrop")->isEnabled());
-      Child<QPushButton>(D, "WPresetDrop")->click();
+      QVERIFY(Get<QPushButton>(D, "WPresetDrop")->isEnabled());
+      Get<QPushButton>(D, "WPresetDrop")->click();
       QCOMPARE(List(D)->currentRow(), -1);
-      QVERIFY(!Child<QPushButton>(D, "WPresetDrop")->isEnabled());
-      QVERIFY(!Child<QLineEdit>(D, "WEditName")->isEnabled());
+      QVERIFY(!Get<QPushButton>(D, "WPresetDrop")->isEnabled());
+      QVERIFY(!Get<QLineEdit>(D, "WEditName")->isEnabled());
       QVERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     }));
@@ -142,9 +149,9 @@ class TestEditorPreset : public QObject {
       Type(D, "WEditName", QStringLiteral("A0 big"));
       auto* Timer = D->findChild<QTimer*>(QStringLiteral("WValidator"));
       QTRY_VERIFY(!Timer->isActive());
-      QVERIFY(Child<QPushButton>(D, "WPresetCreate")->isEnabled());
+      QVERIFY(Get<QPushButton>(D, "WPresetCreate")->isEnabled());
       QVERIFY(!Ok(D)->isEnabled());
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WCancel")->click();
     }));
   }
 
@@ -152,7 +159,7 @@ class TestEditorPreset : public QObject {
     QVERIFY(Run([](QWidget* D) {
       List(D)->setCurrentRow(4);  // A4: 297 × 210 mm
       Choose(D, "WEditUnits", QStringLiteral("in"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("8,27"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("8,27"));
       QTRY_VERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     }));
@@ -166,15 +173,15 @@ class TestEditorPreset : public QObject {
     Manager.Page().Items(0).SetUnits(QStringLiteral("furlongs"));
     QVERIFY(Run([](QWidget* D) {
       List(D)->setCurrentRow(0);
-      auto* Units = Child<QComboBox>(D, "WEditUnits");
+      auto* Units = Get<QComboBox>(D, "WEditUnits");
       QCOMPARE(Units->currentIndex(), -1);
-      auto* Hint = Child<TWHint>(D, QStringLiteral("WHint"));
+      auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
       QTRY_VERIFY(Hint->isVisible());
       QCOMPARE(Hint->Field(), static_cast<QWidget*>(Units));
       QVERIFY(!Ok(D)->isEnabled());
       // The numbers stay as they stand in the chosen unit.
       Choose(D, "WEditUnits", QStringLiteral("mm"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("1189"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("1189"));
       QTRY_VERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     }));
@@ -188,7 +195,7 @@ class TestEditorPreset : public QObject {
       QTRY_VERIFY(Ok(D)->isEnabled());
       QVERIFY(!mozaro::test::SaveScreenshot(D, QStringLiteral("EditorPreset")).isEmpty());
       QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(D).join(u','), QString());
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WCancel")->click();
     });
   }
 };

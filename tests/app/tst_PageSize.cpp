@@ -19,27 +19,34 @@
 
 using namespace mozaro;
 using namespace mozaro::app;
-using mozaro::test::Child;
 using mozaro::test::WhenModal;
 using enum TGR32_PageFormatUnits;
 
 namespace {
 
+/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
+template <typename T = QWidget>
+T* Get(const QWidget* Parent, const QString& Name) {
+  T* Control = mozaro::test::Child<T>(Parent, Name);
+  if (!Control) qFatal("no control %s", qPrintable(Name));
+  return Control;
+}
+
 void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Child<QLineEdit>(Dialog, QString::fromLatin1(Field));
+  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
   Edit->selectAll();
   QTest::keyClicks(Edit, Text);
 }
 
 void Choose(QWidget* Dialog, const char* List, const QString& Text) {
-  auto* C = Child<QComboBox>(Dialog, QString::fromLatin1(List));
+  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(List));
   const int I = C->findText(Text);
   QVERIFY2(I >= 0, qPrintable(Text));
   C->setCurrentIndex(I);
   emit C->activated(I);
 }
 
-QPushButton* Ok(QWidget* Dialog) { return Child<QPushButton>(Dialog, QStringLiteral("WOk")); }
+QPushButton* Ok(QWidget* Dialog) { return Get<QPushButton>(Dialog, QStringLiteral("WOk")); }
 
 }  // namespace
 
@@ -86,12 +93,12 @@ class TestPageSize : public QObject {
   void ShowsThePageAndFindsItsPreset() {
     // 297 × 210 mm portrait at 300 dpi is "A4"; the page is 210 × 297 landscape: custom.
     Run([](QWidget* D) {
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210,00"));
-      QCOMPARE(Child<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("mm"));
-      QCOMPARE(Child<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("mm"));
-      QCOMPARE(Child<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("300 dpi"));
-      QVERIFY(Child<QRadioButton>(D, "WOrientation1Edit")->isChecked());
-      QCOMPARE(Child<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210,00"));
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("mm"));
+      QCOMPARE(Get<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("mm"));
+      QCOMPARE(Get<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("300 dpi"));
+      QVERIFY(Get<QRadioButton>(D, "WOrientation1Edit")->isChecked());
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
       // OK waits for the check.
       QVERIFY(!Ok(D)->isEnabled());
       QTRY_VERIFY(Ok(D)->isEnabled());
@@ -99,9 +106,9 @@ class TestPageSize : public QObject {
       Type(D, "WEditWidth", QStringLiteral("297"));
       QVERIFY(!Ok(D)->isEnabled());
       Type(D, "WEditHeight", QStringLiteral("210"));
-      QTest::mouseClick(Child<QRadioButton>(D, "WOrientation2Edit"), Qt::LeftButton);
-      QCOMPARE(Child<QComboBox>(D, "WEditPreset")->currentText(), QStringLiteral("A4"));
-      Child<QPushButton>(D, "WCancel")->click();
+      QTest::mouseClick(Get<QRadioButton>(D, "WOrientation2Edit"), Qt::LeftButton);
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->currentText(), QStringLiteral("A4"));
+      Get<QPushButton>(D, "WCancel")->click();
     });
     QCOMPARE(Page->PageFormat().Width(), 210.0f);
     QVERIFY(!Project->Modifed());
@@ -111,12 +118,12 @@ class TestPageSize : public QObject {
   void SwitchingUnitsRewritesTheSizes() {
     Run([](QWidget* D) {
       Choose(D, "WEditUnits", QStringLiteral("cm"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("21,00"));
-      QCOMPARE(Child<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("cm"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("21,00"));
+      QCOMPARE(Get<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("cm"));
       Choose(D, "WEditUnits", QStringLiteral("in"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("8,27"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("8,27"));
       Choose(D, "WEditUnits", QStringLiteral("mm"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210,00"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210,00"));
       QTRY_VERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     });
@@ -159,13 +166,13 @@ class TestPageSize : public QObject {
     bool Enabled = false;
     Run([&](QWidget* D) {
       Choose(D, "WEditUnits", QStringLiteral("px"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("2480,00"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("2480,00"));
       Type(D, "WEditWidth", Width);
       // The check ends either with OK on or with the hint beside the width.
-      auto* Hint = Child<TWHint>(D, QStringLiteral("WHint"));
-      QTRY_VERIFY(Ok(D)->isEnabled() || (Hint->isVisible() && Hint->Field() == Child<QWidget>(D, "WEditWidth")));
+      auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
+      QTRY_VERIFY(Ok(D)->isEnabled() || (Hint->isVisible() && Hint->Field() == Get<QWidget>(D, "WEditWidth")));
       Enabled = Ok(D)->isEnabled();
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WCancel")->click();
     });
     QCOMPARE(Enabled, Accepted);
   }
@@ -174,9 +181,9 @@ class TestPageSize : public QObject {
     Page->PageFormat().SetQuality(300);
     const bool Changed = Run([](QWidget* D) {
       Choose(D, "WEditPreset", QStringLiteral("A5"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("148"));
-      QVERIFY(Child<QRadioButton>(D, "WOrientation2Edit")->isChecked());
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("210"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("148"));
+      QVERIFY(Get<QRadioButton>(D, "WOrientation2Edit")->isChecked());
       QTRY_VERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     });
@@ -197,7 +204,7 @@ class TestPageSize : public QObject {
     Page->PageFormat().SetQuality(200);
     Project->History().Clear();
     const bool Changed = Run([](QWidget* D) {
-      QCOMPARE(Child<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("200 dpi"));
+      QCOMPARE(Get<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("200 dpi"));
       QTRY_VERIFY(Ok(D)->isEnabled());
       Choose(D, "WEditUnits", QStringLiteral("cm"));
       QTRY_VERIFY(Ok(D)->isEnabled());
@@ -220,9 +227,9 @@ class TestPageSize : public QObject {
     Page->PageFormat().SetOrientation(TGR32_PageFormatOrientation::pfoPortrait);
     TWPageSize Dialog(nullptr, &Swapped);
     const auto Result = WhenModal(QStringLiteral("WPageSize"), [](QWidget* D) {
-      QVERIFY(Child<QRadioButton>(D, "WOrientation1Edit")->isChecked());
-      QCOMPARE(Child<QRadioButton>(D, "WOrientation1Edit")->text(), QStringLiteral("Portrait"));
-      QTest::mouseClick(Child<QRadioButton>(D, "WOrientation2Edit"), Qt::LeftButton);
+      QVERIFY(Get<QRadioButton>(D, "WOrientation1Edit")->isChecked());
+      QCOMPARE(Get<QRadioButton>(D, "WOrientation1Edit")->text(), QStringLiteral("Portrait"));
+      QTest::mouseClick(Get<QRadioButton>(D, "WOrientation2Edit"), Qt::LeftButton);
       QTRY_VERIFY(Ok(D)->isEnabled());
       Ok(D)->click();
     });
@@ -236,7 +243,7 @@ class TestPageSize : public QObject {
       QTRY_VERIFY(Ok(D)->isEnabled());
       QVERIFY(!mozaro::test::SaveScreenshot(D, QStringLiteral("PageSize")).isEmpty());
       QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(D).join(u','), QString());
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QPushButton>(D, "WCancel")->click();
     });
   }
 };

@@ -23,8 +23,19 @@
 
 using namespace mozaro;
 using namespace mozaro::app;
-using mozaro::test::Child;
 using mozaro::test::WhenModal;
+
+namespace {
+
+/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
+template <typename T = QWidget>
+T* Get(const QWidget* Parent, const QString& Name) {
+  T* Control = mozaro::test::Child<T>(Parent, Name);
+  if (!Control) qFatal("no control %s", qPrintable(Name));
+  return Control;
+}
+
+}  // namespace
 
 class TestSettingsProject : public QObject {
   Q_OBJECT
@@ -50,9 +61,9 @@ class TestSettingsProject : public QObject {
   void ShowsTheSettings() {
     TWSettignsProject D;
     D.Refresh(*Project);
-    QCOMPARE(Child<QComboBox>(&D, "WTransformLayerPrimaryDragModeValue")->currentText(),
+    QCOMPARE(Get<QComboBox>(&D, "WTransformLayerPrimaryDragModeValue")->currentText(),
              QStringLiteral("Непропорциональный относительно центра"));
-    QCOMPARE(Child<QSpinBox>(&D, "WTransformLayerMinSizeXValue")->value(), 5);
+    QCOMPARE(Get<QSpinBox>(&D, "WTransformLayerMinSizeXValue")->value(), 5);
     QVERIFY(D.Touched().isEmpty());
     QVERIFY(!D.Apply(*Project));
   }
@@ -60,13 +71,13 @@ class TestSettingsProject : public QObject {
   void OnlyTouchedControlsAreApplied() {
     const int Depth = Project->History().Depth();
     const auto Result = WhenModal(QStringLiteral("WSettignsProject"), [](QWidget* D) {
-      Child<QSpinBox>(D, "WTransformLayerMinSizeYValue")->setValue(20);
-      auto* Live = Child<QCheckBox>(D, "WTransformRefreshDrag");
+      Get<QSpinBox>(D, "WTransformLayerMinSizeYValue")->setValue(20);
+      auto* Live = Get<QCheckBox>(D, "WTransformRefreshDrag");
       Live->toggle();
       Live->toggle();
       Live->setChecked(true);
-      Child<QComboBox>(D, "WReleaseResamplerValue")->setCurrentIndex(1);
-      Child<QPushButton>(D, "WOk")->click();
+      Get<QComboBox>(D, "WReleaseResamplerValue")->setCurrentIndex(1);
+      Get<QPushButton>(D, "WOk")->click();
     });
     TWSettignsProject Dialog;
     QVERIFY(Dialog.ExecuteShow(*Project));
@@ -89,8 +100,8 @@ class TestSettingsProject : public QObject {
 
   void CancelAppliesNothing() {
     const auto Result = WhenModal(QStringLiteral("WSettignsProject"), [](QWidget* D) {
-      Child<QSpinBox>(D, "WHistoryDepthValue")->setValue(3);
-      Child<QPushButton>(D, "WCancel")->click();
+      Get<QSpinBox>(D, "WHistoryDepthValue")->setValue(3);
+      Get<QPushButton>(D, "WCancel")->click();
     });
     const int Depth = Project->History().Depth();
     QVERIFY(!RunSettings(nullptr, *Project, QString()));
@@ -102,9 +113,9 @@ class TestSettingsProject : public QObject {
     const QString File = QDir::tempPath() + QStringLiteral("/Config/Env.son");
     QVERIFY(QDir().mkpath(QDir::tempPath() + QStringLiteral("/Config")));
     const auto Result = WhenModal(QStringLiteral("WSettignsProject"), [](QWidget* D) {
-      Child<QSpinBox>(D, "WTransformLayerAngleStepValue")->setValue(45);
-      Child<QSpinBox>(D, "WHistoryDepthValue")->setValue(7);
-      Child<QPushButton>(D, "WOk")->click();
+      Get<QSpinBox>(D, "WTransformLayerAngleStepValue")->setValue(45);
+      Get<QSpinBox>(D, "WHistoryDepthValue")->setValue(7);
+      Get<QPushButton>(D, "WOk")->click();
     });
     QVERIFY(RunSettings(nullptr, *Project, File));
     QVERIFY(Result->Handled);
@@ -123,8 +134,8 @@ class TestSettingsProject : public QObject {
     B.close();
     const QString File = Blocker + QStringLiteral("/Env.son");
     const auto Dialog = WhenModal(QStringLiteral("WSettignsProject"), [](QWidget* D) {
-      Child<QCheckBox>(D, "WTransformLayerGuideDraw")->toggle();
-      Child<QPushButton>(D, "WOk")->click();
+      Get<QCheckBox>(D, "WTransformLayerGuideDraw")->toggle();
+      Get<QPushButton>(D, "WOk")->click();
     });
     QString Shown;
     const auto Warning = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
@@ -144,7 +155,7 @@ class TestSettingsProject : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&D));
     QVERIFY(!mozaro::test::SaveScreenshot(&D, QStringLiteral("SettignsProject")).isEmpty());
     QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(&D).join(u','), QString());
-    Child<QTabWidget>(&D, "WPageControl")->setCurrentIndex(1);
+    Get<QTabWidget>(&D, "WPageControl")->setCurrentIndex(1);
     QVERIFY(!mozaro::test::SaveScreenshot(&D, QStringLiteral("SettignsProject-2")).isEmpty());
   }
 };

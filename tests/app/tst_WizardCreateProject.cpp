@@ -30,16 +30,23 @@
 
 using namespace mozaro;
 using namespace mozaro::app;
-using mozaro::test::Child;
 using mozaro::test::WhenModal;
 using enum TGR32_PageFormatUnits;
 
 namespace {
 
-QPushButton* Button(QWidget* D, const char* Name) { return Child<QPushButton>(D, QString::fromLatin1(Name)); }
+/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
+template <typename T = QWidget>
+T* Get(const QWidget* Parent, const QString& Name) {
+  T* Control = mozaro::test::Child<T>(Parent, Name);
+  if (!Control) qFatal("no control %s", qPrintable(Name));
+  return Control;
+}
+
+QPushButton* Button(QWidget* D, const char* Name) { return Get<QPushButton>(D, QString::fromLatin1(Name)); }
 
 void Choose(QWidget* Dialog, const char* List, const QString& Text) {
-  auto* C = Child<QComboBox>(Dialog, QString::fromLatin1(List));
+  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(List));
   const int I = C->findText(Text);
   QVERIFY2(I >= 0, qPrintable(Text));
   C->setCurrentIndex(I);
@@ -47,14 +54,14 @@ void Choose(QWidget* Dialog, const char* List, const QString& Text) {
 }
 
 void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Child<QLineEdit>(Dialog, QString::fromLatin1(Field));
+  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
   Edit->selectAll();
   QTest::keyClicks(Edit, Text);
 }
 
 /// Waits for the page step's check: "Готово" on, or the hint showing at a field.
 void WaitChecked(QWidget* D) {
-  auto* Hint = Child<TWHint>(D, QStringLiteral("WHint"));
+  auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
   QTRY_VERIFY(Button(D, "WFinish")->isEnabled() || Hint->isVisible());
 }
 
@@ -121,12 +128,12 @@ class TestWizardCreateProject : public QObject {
       QVERIFY(!Button(D, "WNext")->isEnabled());
       QVERIFY(!Button(D, "WBack")->isEnabled());
       Button(D, "WProjectButton")->click();
-      QCOMPARE(Child<QTabWidget>(D, "WPageControl")->currentIndex(), 2);
-      QVERIFY(!Child<QTabWidget>(D, "WPageControl")->isTabVisible(1));
+      QCOMPARE(Get<QTabWidget>(D, "WPageControl")->currentIndex(), 2);
+      QVERIFY(!Get<QTabWidget>(D, "WPageControl")->isTabVisible(1));
       Choose(D, "WEditPreset", QStringLiteral("A4"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("297"));
-      QCOMPARE(Child<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("300 dpi"));
-      QVERIFY(Child<QRadioButton>(D, "WOrientation2Edit")->isChecked());
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("297"));
+      QCOMPARE(Get<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("300 dpi"));
+      QVERIFY(Get<QRadioButton>(D, "WOrientation2Edit")->isChecked());
       QVERIFY(!Button(D, "WFinish")->isEnabled());
       QTRY_VERIFY(Button(D, "WFinish")->isEnabled());
       mozaro::test::SaveScreenshot(D, QStringLiteral("WizardCreateProject-page"));
@@ -152,8 +159,8 @@ class TestWizardCreateProject : public QObject {
       Choose(D, "WEditQuality", QStringLiteral("150 dpi"));
       Type(D, "WEditWidth", QStringLiteral("150"));
       Type(D, "WEditHeight", QStringLiteral("100"));
-      QTest::mouseClick(Child<QRadioButton>(D, "WOrientation1Edit"), Qt::LeftButton);
-      QCOMPARE(Child<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
+      QTest::mouseClick(Get<QRadioButton>(D, "WOrientation1Edit"), Qt::LeftButton);
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
       QTRY_VERIFY(Button(D, "WFinish")->isEnabled());
       Button(D, "WFinish")->click();
     }));
@@ -163,8 +170,8 @@ class TestWizardCreateProject : public QObject {
     TWWizardCreateProject Next(nullptr, &Manager);
     Next.ExecuteRefresh();
     QCOMPARE(Next.LastValues(), (QStringList{"150", "100", "mm", "150 dpi", "Landscape"}));
-    QCOMPARE(Child<QLineEdit>(&Next, "WEditWidth")->text(), QStringLiteral("150"));
-    QCOMPARE(Child<QComboBox>(&Next, "WEditQuality")->currentText(), QStringLiteral("150 dpi"));
+    QCOMPARE(Get<QLineEdit>(&Next, "WEditWidth")->text(), QStringLiteral("150"));
+    QCOMPARE(Get<QComboBox>(&Next, "WEditQuality")->currentText(), QStringLiteral("150 dpi"));
   }
 
   void UnitsAndLimitsOnThePageStep() {
@@ -172,13 +179,13 @@ class TestWizardCreateProject : public QObject {
       Button(D, "WProjectButton")->click();
       Choose(D, "WEditPreset", QStringLiteral("A4"));
       Choose(D, "WEditUnits", QStringLiteral("in"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("8,27"));
-      QCOMPARE(Child<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("in"));
-      QCOMPARE(Child<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
+      QCOMPARE(Get<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("8,27"));
+      QCOMPARE(Get<QLabel>(D, "WLabelUnits")->text(), QStringLiteral("in"));
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->currentIndex(), 0);
       Choose(D, "WEditUnits", QStringLiteral("mm"));
-      QCOMPARE(Child<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("210,00"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("210,00"));
       // Back at A4's values: the preset is found again.
-      QCOMPARE(Child<QComboBox>(D, "WEditPreset")->currentText(), QStringLiteral("A4"));
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->currentText(), QStringLiteral("A4"));
       Choose(D, "WEditUnits", QStringLiteral("px"));
       const struct {
         const char* Width;
@@ -199,13 +206,13 @@ class TestWizardCreateProject : public QObject {
   void NoTemplatesOfAKind() {
     QVERIFY(!Run([](QWidget* D) {
       Button(D, "WLayoutButton")->click();
-      QCOMPARE(Child<QTabWidget>(D, "WPageControl")->currentIndex(), 1);
-      auto* Hint = Child<TWHint>(D, QStringLiteral("WHint"));
+      QCOMPARE(Get<QTabWidget>(D, "WPageControl")->currentIndex(), 1);
+      auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
       QTRY_VERIFY(Hint->isVisible());
       QCOMPARE(Hint->text(), Msg(u"LANG_SELECT_GROUP"));
       QVERIFY(!Button(D, "WNext")->isEnabled());
       Button(D, "WBack")->click();
-      QCOMPARE(Child<QTabWidget>(D, "WPageControl")->currentIndex(), 0);
+      QCOMPARE(Get<QTabWidget>(D, "WPageControl")->currentIndex(), 0);
       Button(D, "WCancel")->click();
     }));
     QCOMPARE(Main->Path(), QStringLiteral("/somewhere/Old.cpf"));
@@ -214,9 +221,9 @@ class TestWizardCreateProject : public QObject {
   void ATemplateOfTwoPagesTakesTheFormat() {
     QVERIFY(Run([this](QWidget* D) {
       Button(D, "WTemplateButton")->click();
-      auto* Categories = Child<QListWidget>(D, "WCategoryList");
+      auto* Categories = Get<QListWidget>(D, "WCategoryList");
       QCOMPARE(Categories->count(), 1);
-      auto* View = Child<ThumbnailView>(D, "WTemplateView");
+      auto* View = Get<ThumbnailView>(D, "WTemplateView");
       // Only the preview with an archive beside it.
       QCOMPARE(View->Count(), 1);
       QCOMPARE(View->FileAt(0), TemplateFolder + QStringLiteral("Two pages.ctf.jpg"));
@@ -224,8 +231,8 @@ class TestWizardCreateProject : public QObject {
       mozaro::test::SaveScreenshot(D, QStringLiteral("WizardCreateProject-template"));
       Button(D, "WNext")->click();
       // The template's own format: 800 × 600 px at 96 dpi.
-      QCOMPARE(Child<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("800,00"));
-      QCOMPARE(Child<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("px"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("800,00"));
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("px"));
       Choose(D, "WEditPreset", QStringLiteral("A4"));
       QTRY_VERIFY(Button(D, "WFinish")->isEnabled());
       Button(D, "WFinish")->click();
@@ -250,7 +257,7 @@ class TestWizardCreateProject : public QObject {
     });
     QVERIFY(!Run([](QWidget* D) {
       Button(D, "WTemplateButton")->click();
-      auto* View = Child<ThumbnailView>(D, "WTemplateView");
+      auto* View = Get<ThumbnailView>(D, "WTemplateView");
       QCOMPARE(View->Count(), 2);
       View->setCurrentIndex(View->model()->index(0, 0));  // "Broken" sorts first
       QVERIFY(View->FileAt(0).endsWith(QStringLiteral("Broken.ctf.jpg")));
