@@ -10,6 +10,10 @@
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/SaveAsJpeg.h"
+#include "app/dialogs/EditorPreset.h"
+#include "app/dialogs/PageSize.h"
+#include "app/dialogs/SettignsProject.h"
+#include "app/dialogs/WizardCreateProject.h"
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
@@ -42,6 +46,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWJpegProperty>(u"WJpegProperty"),
       Window<TWRequestOpen>(u"WRequestOpen"),
       Window<TWExportTexts>(u"WExportTexts"),
+      Window<TWEditorPreset>(u"WEditorPreset"),
+      Window<TWPageSize>(u"WPageSize"),
+      Window<TWSettignsProject>(u"WSettignsProject"),
+      Window<TWWizardCreateProject>(u"WWizardCreateProject"),
   };
   return Catalogue;
 }
