@@ -235,6 +235,7 @@ class TMainCommandsTest : public QObject {
     Select(LiveLayers(P())[0]);
     QVERIFY(Run("WMenuEditCopy"));
     P().SetSaved(true);
+    Main->NewProjectWizard = [] { return false; };  // the wizard cancelled: the clipboard is freed all the same
     Main->DoCreateProject();
     QVERIFY(!Main->ClipboardLayer());
     QVERIFY(!Enabled("WMenuEditPaste"));

@@ -208,7 +208,17 @@ class TMainFlowsTest : public QObject {
     QVERIFY(Cancel->Handled);
     QVERIFY(Main->isVisible());
 
-    // "Нет" goes on: a new project of one page.
+    // "Нет" goes on: the new-project wizard makes the project (here one page of 640 × 480 px).
+    Main->NewProjectWizard = [&] {
+      const TProjectUpdateScope Update(P, false);
+      P.Clear(true);
+      TGR32_CorePage& Page = P.Pages().CreatePage();
+      Page.PageFormat().SetWidth(640);
+      Page.PageFormat().SetHeight(480);
+      P.SetActivePage(&Page);
+      P.SetPath(TGR32_CoreProject::DefaultProjectName());
+      return true;
+    };
     auto No = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WNo")); });
     Main->DoCreateProject();
     QVERIFY(No->Handled);

@@ -22,6 +22,7 @@
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/TemplateInstall.h"
 #include "app/dialogs/Wallpaper.h"
+#include "app/dialogs/WizardCreateProject.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/lang/WindowTexts.h"
 #include "app/main/Global.h"
@@ -408,34 +409,11 @@ QString TWMozaroMain::DefaultSaveFile(const QString& Caption, const QString& Fil
   return Name;
 }
 
-void TWMozaroMain::NewPageProject() {
-  // One page of the last used format (the new-project wizard takes this place when it exists).
-  TGR32_CoreProject& P = Project();
-  const THistoryDisableScope NoHistory(&P.History());
-  const TProjectUpdateScope Update(P, false);
-  P.Clear(true);
-  TGR32_CorePage& Page = P.Pages().CreatePage();
-  TGR32_PageFormat& F = Page.PageFormat();
-  bool Ok = false;
-  const float W = RegReadString(QStringLiteral("LastPageWidth"), QStringLiteral("210")).replace(',', '.').toFloat(&Ok);
-  F.SetUnits(TGR32_PageFormatUnits(RegReadString(QStringLiteral("LastPageUnits"), QStringLiteral("1")).toInt()));
-  F.SetWidth(Ok && W > 0 ? W : 210.0f);
-  const float H = RegReadString(QStringLiteral("LastPageHeight"), QStringLiteral("297")).replace(',', '.').toFloat(&Ok);
-  F.SetHeight(Ok && H > 0 ? H : 297.0f);
-  const float Q = RegReadString(QStringLiteral("LastPageQuality"), QStringLiteral("300")).replace(',', '.').toFloat(&Ok);
-  F.SetQuality(Ok && Q > 0 ? Q : 300.0f);
-  P.SetActivePage(&Page);
-  P.SetPath(TGR32_CoreProject::DefaultProjectName());
-  P.SetSaved(false);
-  P.SetModifed(false);
-  P.History().Clear();
-}
-
 void TWMozaroMain::DoCreateProject() {
   if (Busy() || !AskSaveChanges()) return;
   FLayer.reset();
-  NewPageProject();
-  if (FGallery) FGallery->setCurrentIndex(1);
+  const bool Made = NewProjectWizard ? NewProjectWizard() : RunNewProjectWizard(this, Project());
+  if (Made && FGallery) FGallery->setCurrentIndex(1);
   ClearMissingFileList();
   DoRefresh();
   DoRefreshProject();

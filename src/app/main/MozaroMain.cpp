@@ -22,7 +22,11 @@
 
 #include "app/dialogs/About.h"
 #include "app/dialogs/CheckUpdate.h"
+#include "app/dialogs/EditorPreset.h"
+#include "app/dialogs/PageSize.h"
 #include "app/dialogs/Print.h"
+#include "app/dialogs/SettignsProject.h"
+#include "catalogues/CatalogueFiles.h"
 #include "app/dialogs/RequestOpen.h"
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/ProgressBar.h"
@@ -598,13 +602,27 @@ void TWMozaroMain::ConnectFlows() {
     On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsJPEGImage); });
   On("WMenuFileSaveWallpaper", [this] { DoSaveProject(TSaveDialogType::sdtAsWallpaper); });
   AskOpenWritten = [this](const QString& File) { TWRequestOpen::Ask(this, File); };
-  for (const char* N : {"WMenuAddCollage",
-                        "WMenuEditPageSetup", "WActivePageResize", "WMenuSettingProject", "WMenuObjectCrop",
-                        "WActiveLayerCrop"})
+  for (const char* N : {"WMenuEditPageSetup", "WActivePageResize"})
+    On(N, [this] {
+      if (Busy() || !Project().ActivePage()) return;
+      if (RunPageSize(this, Project(), *Project().ActivePage())) DoRefresh();
+    });
+  On("WMenuSettingProject", [this] {
+    if (Busy()) return;
+    if (RunSettings(this, Project(), UserCatalogueFile(EnvFileName.toString()))) DoInitialization();
+  });
+  for (const char* N : {"WMenuAddCollage", "WMenuObjectCrop", "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));
 }
 
-std::function<bool(TManagerPreset&, int&)> TWMozaroMain::PresetEditor() { return {}; }
+std::function<bool(TManagerPreset&, int&)> TWMozaroMain::PresetEditor() {
+  return [this](TManagerPreset& Presets, int& Selected) {
+    TWEditorPreset Editor(this);
+    if (!Editor.ExecuteShow(Presets)) return false;
+    if (Editor.SelectedIndex() >= 0) Selected = Editor.SelectedIndex();
+    return true;
+  };
+}
 
 // ------------------------------------------------------------------ refresh rules
 

@@ -134,6 +134,8 @@ class TWMozaroMain : public QMainWindow {
   /// Hooks for tests and later windows: the file a save or open dialog would return ("" cancels).
   std::function<QString(const QString& Caption, const QString& Filter)> AskOpenFile;
   std::function<QString(const QString& Caption, const QString& Filter)> AskSaveFile;
+  /// The new-project wizard (true when a new project was made); tests put their own in its place.
+  std::function<bool()> NewProjectWizard;
   /// Offers to open an image file a save wrote (the request-open window by default).
   std::function<void(const QString& File)> AskOpenWritten;
   /// The template-install dialog: a base path without extension, or "" when cancelled.
@@ -209,7 +211,6 @@ class TWMozaroMain : public QMainWindow {
   bool SaveProjectTo(const QString& File);
   bool SaveTemplateTo(const QString& Base);
   void InstallOpenedTemplate();
-  void NewPageProject();
   void ShowWarning(const QString& Text);
   void QueueMissingFilesReport();
   void ShowMissingFilesReport();
