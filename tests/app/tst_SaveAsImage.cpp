@@ -162,6 +162,8 @@ class TSaveAsImageTest : public QObject {
     QString Written;
     QVERIFY(RunSaveAsImage(nullptr, F.P, &Written));
     QCOMPARE(Written, Work + QStringLiteral("/page") + ImageFilterExtension(Filter));
+    // Let the watch end here, so that it cannot answer a later test's dialog.
+    QTRY_VERIFY(Options->Handled || Options->TimedOut);
     QCOMPARE(Options->Handled, Filter == 1);
     const QByteArray Bytes = ReadAll(Written);
     QVERIFY(Bytes.startsWith(Magic));
