@@ -42,6 +42,8 @@ const QString& Image() {
 // Every step allocates many small strings; recording a deep stack for each allocation made
 // ASan's stack store most of the run time. Short allocation stacks still locate a fault.
 extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+// Text layers draw real glyphs through fontconfig, which keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Text layers draw real glyphs, as in the editor, so that stretched text refits to its target.
