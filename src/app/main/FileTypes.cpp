@@ -15,7 +15,7 @@ namespace mozaro::app {
 
 namespace {
 
-/// Quotes an Exec argument as the desktop-entry specification asks (reserved characters escaped).
+/// Quotes an Exec argument the way desktop launchers read it back (reserved characters escaped).
 QString QuoteExec(const QString& Path) {
   QString Out;
   for (const QChar C : Path) {
