@@ -114,7 +114,8 @@ void TWMozaroMain::DoStartup() {
 void TWMozaroMain::DoInitialization() {
   SetupDataFolders();
   TManagerFolder& Folders = ManagerFolder();
-  InitLanguage(isVisible() ? this : nullptr, /*ShowError=*/true);
+  if (!InitLanguage(isVisible() ? this : nullptr, /*ShowError=*/FInteractive) && !FInteractive)
+    qWarning("the language file cannot be read: built-in texts");
 
   // The user's copies of the catalogues, then the catalogues themselves.
   if (!ManagerPreset().LoadSon(UserCatalogueFile(LanguageFileName(PresetFileName))))
@@ -366,10 +367,15 @@ void TWMozaroMain::ShowMissingFilesReport() {
   }
   const QStringList Files = MissingFileList();
   SetMissingFileReport(false);
-  app::ShowWarning(this, Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Files.join(QLatin1Char('\n')));
+  ShowWarning(Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Files.join(QLatin1Char('\n')));
 }
 
-void TWMozaroMain::ShowWarning(const QString& Text) { app::ShowWarning(this, Text); }
+void TWMozaroMain::ShowWarning(const QString& Text) {
+  if (FInteractive)
+    app::ShowWarning(this, Text);
+  else
+    qWarning("%s", qPrintable(Text));
+}
 
 // ------------------------------------------------------------------ file flows
 

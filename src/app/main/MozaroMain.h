@@ -86,6 +86,9 @@ class TWMozaroMain : public QMainWindow {
   const TMarkerSet& Markers() const { return FMarkers; }
   /// The internal clipboard: a detached copy of the last cut or copied layer, or null.
   TGR32_CoreLayer* ClipboardLayer() const { return FLayer.get(); }
+  /// A window without a user in front of it (`--screenshot`): messages go to the log instead of
+  /// modal boxes, so nothing waits for a click.
+  void SetInteractive(bool Value) { FInteractive = Value; }
   /// True while the progress window shows: commands and flows do nothing.
   static bool Busy();
 
@@ -241,6 +244,7 @@ class TWMozaroMain : public QMainWindow {
   TManagerProject FProjects;
   QString FProjectsFile;
   bool FSkipMessage = false;
+  bool FInteractive = true;
   bool FClosing = false;
   bool FMissingQueued = false;
   QStringList FPendingDocuments;

@@ -43,6 +43,7 @@ int RunScreenshot(const QStringList& Arguments) {
     return 2;
   }
   TWMozaroMain Main;
+  Main.SetInteractive(false);
   Main.DoStartup();
   Main.resize(1440, 900);
   Main.show();
