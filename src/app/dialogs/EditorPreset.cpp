@@ -1,6 +1,8 @@
 // The format editor.
 #include "app/dialogs/EditorPreset.h"
 
+#include "app/dialogs/PageFormatGrid.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -24,12 +26,6 @@ namespace {
 
 /// Numbers the new formats for the whole run of the program.
 int NewFormatCounter = 0;
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The page size dialog.
 #include "app/dialogs/PageSize.h"
 
+#include "app/dialogs/PageFormatGrid.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,12 +29,6 @@
 namespace mozaro::app {
 
 namespace {
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
 
 /// The rendering switch of a project, off for a scope.
 class TRenderingOffScope {
@@ -67,41 +63,18 @@ TWPageSize::TWPageSize(QWidget* Parent, const TManagerPreset* Manager)
   setModal(true);
   setMinimumSize(400, 300);
 
-  WEditPreset = Named(new QComboBox(this), "WEditPreset");
-  WEditWidth = Named(new QLineEdit(this), "WEditWidth");
-  WEditHeight = Named(new QLineEdit(this), "WEditHeight");
-  for (QLineEdit* E : {WEditWidth, WEditHeight}) E->setMaxLength(12);
-  WLabelUnits = Named(new QLabel(this), "WLabelUnits");
-  WEditUnits = Named(new QComboBox(this), "WEditUnits");
-  WEditQuality = Named(new QComboBox(this), "WEditQuality");
-  WOrientation1Edit = Named(new QRadioButton(this), "WOrientation1Edit");
-  WOrientation2Edit = Named(new QRadioButton(this), "WOrientation2Edit");
-
-  const auto Label = [this](const char* Name, const QString& Caption, QWidget* Buddy) {
-    auto* L = Named(new QLabel(Caption, this), Name);
-    L->setBuddy(Buddy);
-    Buddy->setAccessibleName(Caption);
-    return L;
-  };
-  auto* Grid = new QGridLayout;
-  Grid->addWidget(Label("WLabelPreset", QStringLiteral("Формат страницы:"), WEditPreset), 0, 0);
-  Grid->addWidget(WEditPreset, 0, 1, 1, 2);
-  Grid->addWidget(Label("WLabelWidth", QStringLiteral("Ширина стриницы"), WEditWidth), 1, 0);
-  Grid->addWidget(WEditWidth, 1, 1);
-  Grid->addWidget(WEditUnits, 1, 2);
-  Grid->addWidget(Label("WLabelHeight", QStringLiteral("Высота стриницы"), WEditHeight), 2, 0);
-  Grid->addWidget(WEditHeight, 2, 1);
-  Grid->addWidget(WLabelUnits, 2, 2);
-  Grid->addWidget(Label("WLabelQuality", QStringLiteral("Разрешение"), WEditQuality), 3, 0);
-  Grid->addWidget(WEditQuality, 3, 1, 1, 2);
-  WEditUnits->setAccessibleName(QStringLiteral("Единицы"));
-  WLabelUnits->setAccessibleName(QStringLiteral("Единицы"));
-  auto* OrientationBox = Named(new QGroupBox(QStringLiteral("Ориентация:"), this), "WOrientationGroup");
-  auto* OrientationLayout = new QHBoxLayout(OrientationBox);
-  OrientationLayout->addWidget(WOrientation1Edit);
-  OrientationLayout->addWidget(WOrientation2Edit);
-  OrientationLayout->addStretch(1);
-  Grid->addWidget(OrientationBox, 4, 0, 1, 3);
+  TPageFormatControls C;
+  QGridLayout* Grid = MakePageFormatGrid(
+      this, C, {QStringLiteral("Ширина стриницы"), QStringLiteral("Высота стриницы"), QStringLiteral("Разрешение"), {},
+                QStringLiteral("Единицы")});
+  WEditPreset = C.WEditPreset;
+  WEditWidth = C.WEditWidth;
+  WEditHeight = C.WEditHeight;
+  WEditUnits = C.WEditUnits;
+  WLabelUnits = C.WLabelUnits;
+  WEditQuality = C.WEditQuality;
+  WOrientation1Edit = C.WOrientation1Edit;
+  WOrientation2Edit = C.WOrientation2Edit;
   Grid->setColumnStretch(1, 1);
 
   WOk = Named(new QPushButton(QStringLiteral("ОК"), this), "WOk");

@@ -1,6 +1,8 @@
 // The new-project wizard.
 #include "app/dialogs/WizardCreateProject.h"
 
+#include "app/dialogs/PageFormatGrid.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -41,12 +43,6 @@
 namespace mozaro::app {
 
 namespace {
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
 
 enum : int { StepType = 0, StepTemplate = 1, StepPage = 2 };
 
@@ -184,15 +180,18 @@ void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
 }
 
 void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
-  WEditPreset = Named(new QComboBox(Page), "WEditPreset");
-  WEditWidth = Named(new QLineEdit(Page), "WEditWidth");
-  WEditHeight = Named(new QLineEdit(Page), "WEditHeight");
-  for (QLineEdit* E : {WEditWidth, WEditHeight}) E->setMaxLength(12);
-  WEditUnits = Named(new QComboBox(Page), "WEditUnits");
-  WLabelUnits = Named(new QLabel(QStringLiteral("мм"), Page), "WLabelUnits");
-  WEditQuality = Named(new QComboBox(Page), "WEditQuality");
-  WOrientation1Edit = Named(new QRadioButton(Page), "WOrientation1Edit");
-  WOrientation2Edit = Named(new QRadioButton(Page), "WOrientation2Edit");
+  TPageFormatControls C;
+  QGridLayout* Grid = MakePageFormatGrid(
+      Page, C, {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"), QStringLiteral("мм"),
+                QStringLiteral("мм")});
+  WEditPreset = C.WEditPreset;
+  WEditWidth = C.WEditWidth;
+  WEditHeight = C.WEditHeight;
+  WEditUnits = C.WEditUnits;
+  WLabelUnits = C.WLabelUnits;
+  WEditQuality = C.WEditQuality;
+  WOrientation1Edit = C.WOrientation1Edit;
+  WOrientation2Edit = C.WOrientation2Edit;
   WPresetEditor = Named(new QPushButton(QStringLiteral("Редактор форматов"), Page), "WPresetEditor");
   WPresetEditor->setAutoDefault(false);
   WPreview = Named(new ProjectView(Page), "WPreview");
@@ -201,31 +200,6 @@ void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
   WPreview->setFocusPolicy(Qt::NoFocus);
   WPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  const auto Label = [Page](const char* Name, const QString& Caption, QWidget* Buddy) {
-    auto* L = Named(new QLabel(Caption, Page), Name);
-    L->setBuddy(Buddy);
-    Buddy->setAccessibleName(Caption);
-    return L;
-  };
-  auto* Grid = new QGridLayout;
-  Grid->addWidget(Label("WLabelPreset", QStringLiteral("Формат страницы:"), WEditPreset), 0, 0);
-  Grid->addWidget(WEditPreset, 0, 1, 1, 2);
-  Grid->addWidget(Label("WLabelWidth", QStringLiteral("Ширина:"), WEditWidth), 1, 0);
-  Grid->addWidget(WEditWidth, 1, 1);
-  Grid->addWidget(WEditUnits, 1, 2);
-  Grid->addWidget(Label("WLabelHeight", QStringLiteral("Высота:"), WEditHeight), 2, 0);
-  Grid->addWidget(WEditHeight, 2, 1);
-  Grid->addWidget(WLabelUnits, 2, 2);
-  Grid->addWidget(Label("WLabelQuality", QStringLiteral("Разрешение:"), WEditQuality), 3, 0);
-  Grid->addWidget(WEditQuality, 3, 1, 1, 2);
-  WEditUnits->setAccessibleName(QStringLiteral("мм"));
-  WLabelUnits->setAccessibleName(QStringLiteral("мм"));
-  auto* Orientation = Named(new QGroupBox(QStringLiteral("Ориентация:"), Page), "WOrientationGroup");
-  auto* OrientationLayout = new QHBoxLayout(Orientation);
-  OrientationLayout->addWidget(WOrientation1Edit);
-  OrientationLayout->addWidget(WOrientation2Edit);
-  OrientationLayout->addStretch(1);
-  Grid->addWidget(Orientation, 4, 0, 1, 3);
   Grid->addWidget(WPresetEditor, 5, 0, 1, 3, Qt::AlignLeft);
   Grid->setRowStretch(6, 1);
   auto* Layout = new QHBoxLayout(Page);
