@@ -2,6 +2,7 @@
 #include "app/dialogs/PageSize.h"
 
 #include "app/dialogs/PageFormatGrid.h"
+#include "app/view/RenderingOffScope.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,27 +28,6 @@
 #include "engine/TGR32_CoreProject.h"
 
 namespace mozaro::app {
-
-namespace {
-
-/// The rendering switch of a project, off for a scope.
-class TRenderingOffScope {
- public:
-  explicit TRenderingOffScope(TGR32_CoreProject* Project) : FProject(Project), FWas(Project && Project->RenderedEnable()) {
-    if (FProject) FProject->SetRenderedEnable(false);
-  }
-  ~TRenderingOffScope() {
-    if (FProject) FProject->SetRenderedEnable(FWas);
-  }
-  TRenderingOffScope(const TRenderingOffScope&) = delete;
-  TRenderingOffScope& operator=(const TRenderingOffScope&) = delete;
-
- private:
-  TGR32_CoreProject* FProject;
-  bool FWas;
-};
-
-}  // namespace
 
 TWProgressBar* ProgramProgress() {
   for (QWidget* W : QApplication::topLevelWidgets())

@@ -34,6 +34,7 @@
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Settings.h"
 #include "app/view/ProjectView.h"
+#include "app/view/RenderingOffScope.h"
 #include "catalogues/CatalogueFiles.h"
 #include "catalogues/TManagerPreset.h"
 #include "components/ImageFile.h"
@@ -62,26 +63,6 @@ const QString CursorDefault = QStringLiteral("Cursor/Standart");
 const QString ProjectFilter = QStringLiteral("Collage Project (*.cpf)");
 const QString OpenFilter =
     QStringLiteral("All Collage (*.cpf *.ctf);;Collage Project (*.cpf);;Collage Template (*.ctf)");
-
-/// The rendering switch and the render-progress hook of a project for a scope: off and pushing
-/// the back buffer to the screen while a long job runs, back as they were afterwards.
-class TRenderingOff {
- public:
-  TRenderingOff(TGR32_CoreProject& Project, ProjectView& View) : FProject(Project), FWas(Project.RenderedEnable()) {
-    FProject.SetRenderedEnable(false);
-    FProject.RenderedProgress = [&View](TGR32_CoreProject&) { View.Flush(); };
-  }
-  ~TRenderingOff() {
-    FProject.RenderedProgress = nullptr;
-    FProject.SetRenderedEnable(FWas);
-  }
-  TRenderingOff(const TRenderingOff&) = delete;
-  TRenderingOff& operator=(const TRenderingOff&) = delete;
-
- private:
-  TGR32_CoreProject& FProject;
-  bool FWas;
-};
 
 bool IsTemplateFile(const QString& Name) { return Name.toLower().endsWith(QLatin1String(TemplateExtension)); }
 
@@ -446,7 +427,7 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
     const TProgressScope Progress(*FProgress, this, Msg(u"LANG_PROJECT_LOAD"), QFileInfo(Name).absoluteFilePath());
     TGR32_CoreProject& P = Project();
     const TProjectUpdateScope Update(P, false);
-    const TRenderingOff Rendering(P, *FView);
+    const TRenderingOffScope Rendering(&P, FView);
     Ok = P.Load(Name, !Template);
     if (Ok) {
       if (!Template) {
@@ -474,7 +455,7 @@ bool TWMozaroMain::SaveProjectTo(const QString& File) {
   {
     const TProgressScope Progress(*FProgress, this, Msg(u"LANG_PROJECT_SAVE"), File);
     TGR32_CoreProject& P = Project();
-    const TRenderingOff Rendering(P, *FView);
+    const TRenderingOffScope Rendering(&P, FView);
     Ok = P.Save(File, true);
     if (Ok) {
       FProjects.AddProject(P.Path());
@@ -500,7 +481,7 @@ bool TWMozaroMain::SaveTemplateTo(const QString& Base) {
   {
     const TProgressScope Progress(*FProgress, this, Msg(u"LANG_TEMPLATE_SAVE"), Base);
     const TProjectUpdateScope Update(P, false);
-    const TRenderingOff Rendering(P, *FView);
+    const TRenderingOffScope Rendering(&P, FView);
     auto SetBlank = [&P](bool On) {
       for (int I = 0; I < P.Pages().Count(); ++I) {
         TGR32_CorePage* Page = P.Pages().Items(I);
