@@ -678,7 +678,7 @@ bool TGR32_Text::MakePattern(const TGR32_Bitmap& Buffer, TRect Needed, TBitmap32
   }
 }
 
-void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const {
+void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect, float Scale) const {
   if (FStringList.isEmpty() || Buffer.Empty() || !GlyphOutline::Available()) return;
   if (FFillMode != TGR32_TextFillMode::tfmSolid && FFillMode != TGR32_TextFillMode::tfmGradient &&
       FFillMode != TGR32_TextFillMode::tfmTexture)
@@ -693,11 +693,11 @@ void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const {
   const float G = Q * FCoreLineOffset;
   float BlockW = 0, BlockH = 0;
   CallSize(BlockW, BlockH, true);
-  const float C = StrokeWidth(true);
+  const float Own = StrokeWidth(true);
   const double CX = (double(N.Left) + N.Right) / 2, CY = (double(N.Top) + N.Bottom) / 2;
   // The stroke reaches c/2 beyond the glyphs: align the glyphs inside the rectangle inset by
   // that much on every side, so that a rectangle of FullSize holds the whole stroke.
-  const double L = N.Left + C / 2.0, T = N.Top + C / 2.0, R = N.Right - C / 2.0, B = N.Bottom - C / 2.0;
+  const double L = N.Left + Own / 2.0, T = N.Top + Own / 2.0, R = N.Right - Own / 2.0, B = N.Bottom - Own / 2.0;
 
   // Block → buffer: mirror and invert about the centre, then turn about it.
   QTransform Place;
@@ -706,6 +706,9 @@ void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const {
     Place = QTransform(SX, 0, 0, SY, CX - SX * CX, CY - SY * CY);
   }
   if (FCoreAngle != 0) Place = Place * TurnAbout(CX, CY, FCoreAngle);
+  if (Scale != 1) Place = Place * QTransform::fromScale(Scale, Scale);
+  // The stroke's width on Buffer.
+  const float C = Own * Scale;
   const QTransform Glyphs = ScaleSkew(FFontScale, FFontSkew);
 
   const TRect BufferClip = Buffer.ClipRect();

@@ -217,8 +217,9 @@ class TGR32_Text : public THistoryTarget {
   /// Draws the block into Buffer, laid out in Rect: the contour first, then the fill over it.
   /// Rect given right to left mirrors the block about the rectangle's centre, bottom to top
   /// inverts it. Fill patterns are tiled from Buffer's origin. Blends through Buffer's
-  /// CombineMode inside its clip rectangle.
-  void Draw(TGR32_Bitmap& Buffer, TFloatRect Rect) const;
+  /// CombineMode inside its clip rectangle. Scale shrinks the drawing onto Buffer (Rect and the
+  /// stroke are in the block's own pixels): a block far larger than any page is drawn smaller.
+  void Draw(TGR32_Bitmap& Buffer, TFloatRect Rect, float Scale = 1) const;
   /// Tile size of a texture of TextureSize for an output of OutputSize at Scale percent: the
   /// tile's side along the output's smaller side is Scale percent of it, the other side keeps
   /// the texture's proportions. (0, 0) for an empty texture or output.

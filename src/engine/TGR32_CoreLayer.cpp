@@ -216,16 +216,26 @@ TFloatRect TGR32_CoreLayer::MinSizeLocation(TFloatRect Request, TFloatRect Curre
   return CentredRect(TFloatPoint{float(Size.X), float(Size.Y)}, Current, Request);
 }
 
+TFloatRect TGR32_CoreLayer::BoundedLocation(TFloatRect Request, const TFloatRect& Current) {
+  // A coordinate that is not a number keeps the current one.
+  const auto Bound = [](float V, float Now) {
+    if (std::isnan(V)) V = std::isnan(Now) ? 0.0f : Now;
+    return std::clamp(V, -MaxCoordinate, MaxCoordinate);
+  };
+  return TFloatRect{Bound(Request.Left, Current.Left), Bound(Request.Top, Current.Top),
+                    Bound(Request.Right, Current.Right), Bound(Request.Bottom, Current.Bottom)};
+}
+
 void TGR32_CoreLayer::SetLocation(const TFloatRect& Value) {
   if (FLock) return;
   TLayerChangeScope Scope(*this);
   const TFloatRect Old = Location();
-  TFloatRect New = Value;
+  TFloatRect New = BoundedLocation(Value, Old);
   int32_t NewW = Round(New.Width()), NewH = Round(New.Height());
   const int32_t OldW = Round(Old.Width()), OldH = Round(Old.Height());
 
   if (FProject && !FFastRebuild) {
-    New = MinSizeLocation(Value, Old, FProject->TransformLayer().MinSize());
+    New = MinSizeLocation(New, Old, FProject->TransformLayer().MinSize());
     NewW = Round(New.Width());
     NewH = Round(New.Height());
   }
@@ -626,9 +636,19 @@ bool TGR32_CoreLayer::HitTestLocation(TFloatRect R) const {
   return HitTestLocation(L, T) || HitTestLocation(Rt, T) || HitTestLocation(Rt, B) || HitTestLocation(L, B);
 }
 
+TFloatPoint TGR32_CoreLayer::BitmapScale(const TRect& Target) const {
+  // Rendered for its bounds, the bitmap may still be a pixel off the rounded target: that is 1:1.
+  // A bitmap made smaller (a layer far beyond its page) or of an earlier size maps proportionally.
+  const auto Axis = [](int32_t Bitmap, int32_t On) {
+    return On <= 0 || std::abs(Bitmap - On) <= 1 ? 1.0f : float(Bitmap) / float(On);
+  };
+  return TFloatPoint{Axis(FBitmap->Width(), Target.Width()), Axis(FBitmap->Height(), Target.Height())};
+}
+
 bool TGR32_CoreLayer::HitTestBitmap(int32_t X, int32_t Y) const {
   const TRect Target = BoundTargetRect();
-  const int32_t PX = X - Target.Left, PY = Y - Target.Top;
+  const TFloatPoint K = BitmapScale(Target);
+  const int32_t PX = Trunc(float(X - Target.Left) * K.X), PY = Trunc(float(Y - Target.Top) * K.Y);
   for (int32_t DY = -FAlphaHitSize; DY <= FAlphaHitSize; ++DY)
     for (int32_t DX = -FAlphaHitSize; DX <= FAlphaHitSize; ++DX)
       if (FBitmap->PixelS(PX + DX, PY + DY) >> 24) return true;
@@ -638,8 +658,9 @@ bool TGR32_CoreLayer::HitTestBitmap(int32_t X, int32_t Y) const {
 bool TGR32_CoreLayer::HitTestBitmap(TFloatRect R) const {
   const TRect Target = BoundTargetRect();
   const TFloatRect N = NormalizedRect(R);
-  const int32_t L = Trunc(N.Left - float(Target.Left)), T = Trunc(N.Top - float(Target.Top));
-  const int32_t Rt = Trunc(N.Right - float(Target.Left)), B = Trunc(N.Bottom - float(Target.Top));
+  const TFloatPoint K = BitmapScale(Target);
+  const int32_t L = Trunc((N.Left - float(Target.Left)) * K.X), T = Trunc((N.Top - float(Target.Top)) * K.Y);
+  const int32_t Rt = Trunc((N.Right - float(Target.Left)) * K.X), B = Trunc((N.Bottom - float(Target.Top)) * K.Y);
   // Pixels outside the bitmap read as its outer colour.
   const bool Outside = L < 0 || T < 0 || Rt >= FBitmap->Width() || B >= FBitmap->Height();
   if (Outside && (FBitmap->OuterColor() >> 24) != 0) return true;

@@ -14,6 +14,7 @@
 #include "components/TGR32_FilterOwner.h"
 #include "engine/TGR32_BitmapHandle.h"
 #include "engine/TGR32_BitmapStripple.h"
+#include "engine/EngineValues.h"
 #include "history/TGR32_History.h"
 #include "raster/Geometry.h"
 #include "raster/TPositionedLayer.h"
@@ -62,6 +63,9 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   static constexpr int32_t MaxAlphaHitSize = 100;
   /// Bound of the location fractions read from a tree (10 page sizes beyond either edge).
   static constexpr float MaxLocationFraction = 10;
+  /// Bound of a location's pixel coordinates: every placement a stored file can give on the largest
+  /// page fits, and a layer dragged or resized further stops there, so sizes never overflow.
+  static constexpr float MaxCoordinate = (MaxLocationFraction + 1) * float(MaxPageSide);
 
   // History values: HistoryName() + one of these.
   static constexpr QStringView CreateValue = u".Create";
@@ -192,6 +196,8 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   /// checks nothing), the request's proportions scaled into the MinSize box by its longer side
   /// (FitSize mode 1), centred on Current's centre and mirrored like the request.
   static TFloatRect MinSizeLocation(TFloatRect Request, TFloatRect Current, TFloatPoint MinSize);
+  /// Request within ±MaxCoordinate; a coordinate that is not a number keeps Current's.
+  static TFloatRect BoundedLocation(TFloatRect Request, const TFloatRect& Current);
   /// The whole page.
   virtual void LocationFull();
   /// LocationDefault(X, Y) at the page's centre.
@@ -240,6 +246,8 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   /// Any corner of R (truncated) inside the outline.
   bool HitTestLocation(TFloatRect R) const;
   /// A pixel with non-zero alpha within AlphaHitSize of (X, Y).
+  /// Bitmap pixels per target pixel on each axis (1 when the bitmap was rendered for Target).
+  TFloatPoint BitmapScale(const TRect& Target) const;
   bool HitTestBitmap(int32_t X, int32_t Y) const;
   /// A pixel with non-zero alpha in R (truncated, both ends included).
   bool HitTestBitmap(TFloatRect R) const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace mozaro {
@@ -62,20 +63,18 @@ void TGR32_ImageLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_History
 
 TPoint TGR32_ImageLayer::TargetSize() const {
   const TFloatRect R = GetAdjustedLocation();
-  double W = std::fabs(R.Width()), H = std::fabs(R.Height());
-  // A layer far larger than its page is mostly outside it: its bitmap is made at most four page areas
-  // (and within the bitmap caps) and stretched to the location, instead of gigabytes at full size.
+  const double W = std::fabs(R.Width()), H = std::fabs(R.Height());
+  const double Scale = FitScale(W, H);
+  return TPoint{Round(W * Scale), Round(H * Scale)};
+}
+
+double TGR32_ImageLayer::FitScale(double W, double H) const {
   const TPoint Page = PagePixelSize();
   const double Area = W * H;
   const double MaxArea = std::min(MaxLayerPixels, 4.0 * std::max(1.0, double(Page.X) * double(Page.Y)));
   double Scale = 1;
   if (Area > MaxArea) Scale = std::sqrt(MaxArea / Area);
-  Scale = std::min({Scale, MaxLayerSide / std::max(W, 1.0), MaxLayerSide / std::max(H, 1.0)});
-  if (Scale < 1) {
-    W *= Scale;
-    H *= Scale;
-  }
-  return TPoint{Round(W), Round(H)};
+  return std::min({Scale, MaxLayerSide / std::max(W, 1.0), MaxLayerSide / std::max(H, 1.0)});
 }
 
 TPoint TGR32_ImageLayer::PagePixelSize() const { return Page() ? Page()->GetSize() : PageSize(); }
@@ -98,7 +97,12 @@ void TGR32_ImageLayer::DoRebuild() {
   }
   const double W = FImage->Width(), H = FImage->Height();
   const TFloatRect R = GetAdjustedLocation();
-  const double RW = R.Width(), RH = R.Height();
+  // The turned layer's bounds within the caps (PaintBitmap stretches a smaller bitmap over them).
+  const double Radians = double(Angle()) * std::numbers::pi / 180.0;
+  const double C = std::fabs(std::cos(Radians)), S = std::fabs(std::sin(Radians));
+  const double Fit = FitScale(std::fabs(R.Width()) * C + std::fabs(R.Height()) * S,
+                              std::fabs(R.Width()) * S + std::fabs(R.Height()) * C);
+  const double RW = R.Width() * Fit, RH = R.Height() * Fit;
   TGR32_Bitmap& Layer = Bitmap();
   if (std::fmod(double(Angle()), 360.0) == 0) {
     // Unturned: the transformation is a stretch, mirrored where the location or the flips say so.

@@ -63,6 +63,10 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   /// Pixel size of the layer's bitmap: its size on its target (the viewport-mapped location), rounded,
   /// never negative; scaled down when that exceeds four page areas or the caps above.
   TPoint TargetSize() const;
+  /// Factor (at most 1) that brings a bitmap of W × H pixels within four page areas and the caps
+  /// above. A layer far larger than its page is mostly outside it: its bitmap is made smaller and
+  /// stretched over its bounds when painted, instead of taking gigabytes at full size.
+  double FitScale(double W, double H) const;
   /// The page's pixel size in the current mode (the placement size without a page).
   TPoint PagePixelSize() const;
 

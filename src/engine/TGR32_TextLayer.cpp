@@ -118,7 +118,9 @@ void TGR32_TextLayer::DoRebuildImage() {
     Refitted = FText->FontHeight() != OldHeight || FText->FontScale() != OldScale;
     FText->FullSize(W2, H2, true);
   }
-  Work.SetSize(Round(W2), Round(H2));
+  // A text far larger than its page is drawn smaller and stretched when the layer is painted.
+  const float Fit = float(FitScale(W2, H2));
+  Work.SetSize(Round(W2 * Fit), Round(H2 * Fit));
   if (!Work.Empty()) {
     // Transparent in the text's own colour, so that resampling the image later mixes its edges
     // with that colour rather than with black. The text merges over it.
@@ -130,7 +132,7 @@ void TGR32_TextLayer::DoRebuildImage() {
       TGR32_LayerRebuildMute<TGR32_Text> Mute({FText.get()});
       // The text lays its glyphs out inside the rectangle inset by half its stroke, so with
       // Stretch its full extent holds glyphs and stroke.
-      FText->Draw(Work, TFloatRect{0, 0, W2, H2});
+      FText->Draw(Work, TFloatRect{0, 0, W2, H2}, Fit);
     }
     Work.SetCombineMode(SavedMode);
   }

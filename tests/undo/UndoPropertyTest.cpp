@@ -711,5 +711,43 @@ TEST_F(UndoTest, UH08_UndoAfterThePageWasDeleted) {
   EXPECT_TRUE(L.Deleted() || Second.Deleted());
 }
 
+// A layer of any kind resized far beyond any page (a user who keeps dragging a handle outwards, or
+// a stored file with absurd coordinates) paints, hit-tests and drags without overflowing.
+TEST_F(UndoTest, EnormousLayersOfEveryKindPaintAndDrag) {
+  static const QStringView Classes[] = {u"TGR32_CoreLayer",    u"TGR32_ImageLayer", u"TGR32_ClipartLayer",
+                                        u"TGR32_PictureLayer", u"TGR32_TextLayer",  u"TGR32_ShapeLayer",
+                                        u"TGR32_CurveLayer",   u"TGR32_CropLayer"};
+  for (const QStringView Class : Classes) {
+    for (const float Angle : {0.0f, 30.0f, 90.0f}) {
+      SCOPED_TRACE(Class.toString().toStdString() + " at " + std::to_string(Angle));
+      Project = NewProject();
+      auto* L = dynamic_cast<TGR32_CoreLayer*>(Page().Layers().CreateLayer(Class));
+      ASSERT_NE(L, nullptr);
+      L->SetLocation(TFloatRect{100, 80, 300, 230});
+      if (auto* P = dynamic_cast<TGR32_PictureLayer*>(L)) P->Picture().SetName(Image);
+      if (auto* A = dynamic_cast<TGR32_ClipartLayer*>(L)) A->Picture().SetName(Image);
+      if (auto* T = dynamic_cast<TGR32_TextLayer*>(L)) T->Text().SetText(QStringLiteral("Huge"));
+      if (auto* S = dynamic_cast<TGR32_ShapeLayer*>(L)) S->Shape().CreateBuilder<TGR32_StarShape>();
+      if (auto* V = dynamic_cast<TGR32_CurveLayer*>(L))
+        V->Curve().SetPoints(TArrayOfFloatPoint{{0, 0}, {200, 50}, {60, 180}}, true);
+      L->SetAngle(Angle);
+      for (float Scale : {3.0f, 1e3f, 1e6f, 1e9f, 1e12f, 1e30f}) {
+        L->SetLocation(TFloatRect{200 - 100 * Scale, 155 - 75 * Scale, 200 + 100 * Scale, 155 + 75 * Scale});
+        Project->Paint();
+        // Drawn, but no larger than a few page areas (it is stretched over its bounds).
+        if (auto* I = dynamic_cast<TGR32_ImageLayer*>(L)) {
+          ASSERT_FALSE(I->Bitmap().Empty()) << Scale;
+          EXPECT_LE(double(I->Bitmap().Width()) * I->Bitmap().Height(),
+                    4.0 * Page().Width() * Page().Height() + 1e5) << Scale;
+        }
+        Drag(TPoint{500, 400}, TPoint{530, 420});
+        Project->Paint();
+      }
+      while (History().UndoEnable()) History().Undo();
+      Project->Paint();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mozaro::test
