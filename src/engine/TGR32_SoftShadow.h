@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/TColor32.h"
 
 namespace mozaro {
@@ -38,6 +39,16 @@ class TGR32_SoftShadow : public THistoryTarget {
   static constexpr QStringView LengthTag = u"Length";
   static constexpr QStringView SmoothTag = u"Smooth";
   static constexpr QStringView ColorTag = u"Color";
+
+  /// The shadow's properties in tag order, with their defaults and ranges.
+  static constexpr auto PropertyTable() {
+    using S = TGR32_SoftShadow;
+    return std::tuple{Property(EnableValue, EnableTag, &S::FEnable, false, &S::ChangeEnable),
+                      Property(AngleValue, AngleTag, &S::FAngle, -45.0f, &S::ChangeAngle, Offered(-180, 180)),
+                      Property(LengthValue, LengthTag, &S::FLength, 0.5f, &S::ChangeLength, Offered(0, MaxLength)),
+                      Property(SmoothValue, SmoothTag, &S::FSmooth, 2.0f, &S::ChangeSmooth, Offered(0, MaxSmooth)),
+                      Property(ColorValue, ColorTag, &S::FColor, TColor32(0xFF000000), &S::ChangeColor)};
+  }
 
   explicit TGR32_SoftShadow(TGR32_History* History = nullptr);
   ~TGR32_SoftShadow() override;
@@ -78,6 +89,11 @@ class TGR32_SoftShadow : public THistoryTarget {
 
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
 
+  /// What every Change operation does: records the change (when a history is attached), stores
+  /// the value and reports it.
+  template <typename V>
+  void ChangeProperty(const TProperty<TGR32_SoftShadow, V>& Row, V Value);
+
  protected:
   virtual void LoadSonTagsUnknown(const TSonTag& Tag);
   virtual void SaveSonTagsUnknown(TSonTag& Parent);
@@ -88,16 +104,15 @@ class TGR32_SoftShadow : public THistoryTarget {
   virtual void ChangeColor(TColor32 Value);
 
  private:
-  template <typename V, typename F>
-  void Record(QStringView Property, const V& NewValue, F& Field);
 
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;
-  bool FEnable = false;
-  float FAngle = -45;
-  float FLength = 0.5f;
-  float FSmooth = 2;
-  TColor32 FColor = 0xFF000000;
+  // Defaults: PropertyTable.
+  bool FEnable;
+  float FAngle;
+  float FLength;
+  float FSmooth;
+  TColor32 FColor;
   bool FRebuildEnable = true;
 };
 
