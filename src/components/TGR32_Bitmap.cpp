@@ -391,6 +391,25 @@ void TGR32_Bitmap::DrawShadow(TColor32 Color, float Length, float Angle, float S
 
 // ---------------------------------------------------------------- stored names
 
+namespace {
+thread_local TStoredNameScope* CurrentScope = nullptr;
+}  // namespace
+
+TStoredNameScope::TStoredNameScope() : FOuter(CurrentScope) { CurrentScope = this; }
+TStoredNameScope::~TStoredNameScope() { CurrentScope = FOuter; }
+TStoredNameScope* TStoredNameScope::Current() { return CurrentScope; }
+
+QString TStoredNameScope::NameFor(const QString& File, const QString& Ext, const QString& Proposed) {
+  const QString Key = File + u'\n' + Ext;
+  if (const auto It = FNames.constFind(Key); It != FNames.constEnd()) return *It;
+  // A bitmap whose file changed through undo may still carry the name another file now has.
+  QString Name = Proposed;
+  while (Name.isEmpty() || FUsed.contains(Name.toLower())) Name = UniqueTimeName();
+  FNames.insert(Key, Name);
+  FUsed.insert(Name.toLower());
+  return Name;
+}
+
 QString TGR32_Bitmap::GetOldSavedName() const {
   if (FName.isEmpty() || IsUnresolvedName()) return QString();
   if (FFlags.Contains(TGR32_BitmapFlag::bfReplacedToBlank)) return QString();
@@ -409,8 +428,11 @@ QString TGR32_Bitmap::GetNewSavedName() {
     if (DataFolders::InBase(FName) || IsValidArchivePath(Relative)) return Relative;
   }
   if (FFlags.Contains(TGR32_BitmapFlag::bfReplacedToBlank)) return DataFolders::ExpandBase(BlankImageName.toString());
+  const QString Ext = StoredExtension();
+  if (TStoredNameScope* Scope = TStoredNameScope::Current())
+    FStoredName = Scope->NameFor(FName, Ext, FStoredName);
   if (FStoredName.isEmpty()) FStoredName = UniqueTimeName();
-  return FStoredName + StoredExtension();
+  return FStoredName + Ext;
 }
 
 QString TGR32_Bitmap::StoredExtension() const {

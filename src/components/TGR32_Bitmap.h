@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -41,6 +43,27 @@ struct TKernelClass {
   static constexpr TKernelClass Of() {
     return TKernelClass{T::StaticClassName};
   }
+};
+
+/// While one lives (a save), bitmaps that name the same file get one stored name, so a photo that
+/// many layers show is packed once; different files never share a name. Scopes nest; the inner
+/// one serves.
+class TStoredNameScope {
+ public:
+  TStoredNameScope();
+  ~TStoredNameScope();
+  TStoredNameScope(const TStoredNameScope&) = delete;
+  TStoredNameScope& operator=(const TStoredNameScope&) = delete;
+
+  static TStoredNameScope* Current();
+  /// The stored name (without extension) for File stored with Ext: the one given before, else
+  /// Proposed when no other file has it, else a new one.
+  QString NameFor(const QString& File, const QString& Ext, const QString& Proposed);
+
+ private:
+  QHash<QString, QString> FNames;  // file + stored extension → stored name
+  QSet<QString> FUsed;
+  TStoredNameScope* FOuter;
 };
 
 /// The 32-bit bitmap of every picture, mask, texture, frame and rendered result. It

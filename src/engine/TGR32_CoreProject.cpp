@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QtGlobal>
 
 #include "components/QvoUtils.h"
@@ -817,6 +818,8 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
     // document saved there would be lost, or would overwrite its own parts.
     FLastError = QStringLiteral("cannot save into the project's temporary folder");
   } else {
+    // One stored name per file for the list and the tree alike: a photo on many layers is packed once.
+    TStoredNameScope StoredNames;
     QStringList Uses;
     GetUsesFile(Uses);
     const QString SonPath = Folder + ProjectSonName.toString();
@@ -824,10 +827,14 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
     if (!SaveSon(SonPath)) {
       FLastError = QStringLiteral("cannot write Project.son");
     } else {
-      // Every used file goes to the archive; the files of the shipped data folders are not in the list.
+      // Every used file goes to the archive once; the files of the shipped data folders are not in the list.
       std::vector<TArchiveEntry> Entries;
+      QSet<QString> Stored;
       for (qsizetype I = 0; I + 1 < Uses.size(); I += 2)
-        if (!Uses[I].isEmpty()) Entries.push_back(TArchiveEntry{Uses[I], Uses[I + 1]});
+        if (!Uses[I].isEmpty() && !Stored.contains(Uses[I + 1])) {
+          Stored.insert(Uses[I + 1]);
+          Entries.push_back(TArchiveEntry{Uses[I], Uses[I + 1]});
+        }
       const TArchiveResult Written = WriteArchive(Name, Entries);
       Result = Written.Ok();
       if (!Result) FLastError = Written.Reason;

@@ -8,6 +8,7 @@
 #include "EngineProjectFixture.h"
 #include "components/TGR32_Gradient.h"
 #include "engine/TGR32_CoreLayer.h"
+#include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "storage/Archive.h"
 #include "storage/SonFile.h"
@@ -111,6 +112,52 @@ TEST_F(ProjectFile, ArchiveListsProjectSonFirstThenPageFiles) {
   ASSERT_EQ(R.Names.size(), 2);
   EXPECT_EQ(R.Names[0], "Project.son");
   EXPECT_EQ(R.Names[1], Uses[3]);
+}
+
+// A photo shown by several layers (a grid of three photos over sixteen cells) is packed once, and
+// every layer shows it again after opening, a mask of the same file included.
+TEST_F(ProjectFile, APhotoOnManyLayersIsPackedOnce) {
+  TGR32_CorePage& Page = AddPage();
+  const QString A = WriteImage("a.png", 6, 4, [](int, int) { return 0xFFFF0000u; });
+  const QString B = WriteImage("b.png", 6, 4, [](int, int) { return 0xFF0000FFu; });
+  for (int I = 0; I < 5; ++I) Page.Layers().Add<TGR32_PictureLayer>().Picture().SetName(I == 4 ? B : A);
+  auto& Masked = Page.Layers().Add<TGR32_PictureLayer>();
+  Masked.Picture().SetName(A);
+  Masked.Mask().SetName(A);
+  // A layer whose file changed through undo still carries its old stored name: it must not clash.
+  auto& Undone = Page.Layers().Add<TGR32_PictureLayer>();
+  Undone.Picture().SetName(B);
+  Undone.Picture().SetName(A);
+  Project.History().Undo();
+  ASSERT_EQ(Undone.Picture().Name(), B);
+
+  ClearMissingFileList();
+  const QString File = Archive("shared.cpf");
+  ASSERT_TRUE(Project.Save(File, true)) << Project.LastError().toStdString();
+  const QString Folder = Temp.filePath("shared");
+  ASSERT_TRUE(QDir().mkpath(Folder));
+  const TArchiveResult R = ExtractArchive(File, Folder);
+  ASSERT_TRUE(R.Ok()) << R.Reason.toStdString();
+  EXPECT_EQ(R.Names.size(), 3) << R.Names.join(u' ').toStdString();  // Project.son, a, b
+  EXPECT_TRUE(MissingFileList().isEmpty()) << MissingFileList().join(u' ').toStdString();
+
+  THeadlessHost OtherHost;
+  TGR32_QvoProjectView Other(&OtherHost);
+  ASSERT_TRUE(Other.Load(File, true)) << Other.LastError().toStdString();
+  TLayerCollection& Layers = Other.ActivePage()->Layers();
+  ASSERT_EQ(Layers.Count(), 7);
+  QStringList Names;
+  for (int I = 0; I < Layers.Count(); ++I) {
+    auto* P = dynamic_cast<TGR32_PictureLayer*>(Layers.Items(I));
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(P->Picture().Name())) << P->Picture().Name().toStdString();
+    Names.append(QFileInfo(P->Picture().Name()).fileName());
+  }
+  for (int I : {1, 2, 3, 5}) EXPECT_EQ(Names[I], Names[0]);
+  EXPECT_EQ(Names[6], Names[4]);
+  EXPECT_NE(Names[4], Names[0]);
+  auto* Mask = dynamic_cast<TGR32_PictureLayer*>(Layers.Items(5));
+  EXPECT_EQ(QFileInfo(Mask->Mask().Name()).fileName(), Names[0]);
 }
 
 TEST_F(ProjectFile, DeletedPagesAreNotSavedAndActivePageIsWrittenByCaption) {
