@@ -14,6 +14,7 @@
 #include <limits>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "history/TGR32_HistoryNote.h"
 #include "history/THistoryValue.h"
@@ -123,6 +124,16 @@ void ForEach(const Table& Rows, F&& Each) {
   std::apply([&](const auto&... Row) { (Each(Row), ...); }, Rows);
 }
 
+/// Calls F(Row) for rows From … To − 1 of Table, in order: for a class whose tags or values
+/// written by hand sit between its rows.
+template <std::size_t From, std::size_t To, typename Table, typename F>
+void ForEachIn(const Table& Rows, F&& Each) {
+  static_assert(From <= To && To <= std::tuple_size_v<Table>, "rows From … To − 1 of the table");
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (Each(std::get<From + I>(Rows)), ...);
+  }(std::make_index_sequence<To - From>{});
+}
+
 /// The rows' descriptions, for dialogs and the command line.
 template <typename Table>
 auto Infos(const Table& Rows) {
@@ -209,6 +220,18 @@ void ApplyNote(Owner& Object, const Table& Rows, const TGR32_HistoryNote& Note, 
     if (Note.GetValue(HistoryValueName(HistoryName, Row.Name), Recorded))
       Object.*(Row.Field) = FromHistoryValue<V>(Recorded);
   });
+}
+
+/// Whether Note holds a value of any row (for classes that notify after undo and redo only when
+/// something came back).
+template <typename Table>
+bool NoteHolds(const Table& Rows, const TGR32_HistoryNote& Note, const QString& HistoryName) {
+  bool Found = false;
+  THistoryValue Recorded;
+  ForEach(Rows, [&](const auto& Row) {
+    if (!Found) Found = Note.GetValue(HistoryValueName(HistoryName, Row.Name), Recorded);
+  });
+  return Found;
 }
 
 /// Every row's field at its default (for constructors: the table is where defaults live).
