@@ -147,11 +147,7 @@ void TGR32_FrameBitmap::SetRect(TFloatRect Value) {
 
 template <typename V>
 void TGR32_FrameBitmap::ChangeProperty(const TProperty<TGR32_FrameBitmap, V>& Row, V Value) {
-  V& Field = this->*(Row.Field);
-  if (FHistory)
-    FHistory->RecordValue(this, Handler(), HistoryValueName(FHistoryName, Row.Name), ToHistoryValue(Value),
-                          ToHistoryValue(Field));
-  Field = Value;
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 

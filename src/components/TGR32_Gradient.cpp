@@ -206,9 +206,7 @@ void TGR32_Gradient::ChangeColors(const std::vector<TColor32>& Value) {
 
 template <typename V>
 void TGR32_Gradient::ChangeProperty(const TProperty<TGR32_Gradient, V>& Row, V Value) {
-  V& Field = this->*(Row.Field);
-  Record(Row.Name, ToHistoryValue(Value), ToHistoryValue(Field));
-  Field = Value;
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 

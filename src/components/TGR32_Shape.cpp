@@ -193,9 +193,7 @@ void TGR32_Shape::SetContureColor(TColor32 Value) { Properties::Set(*this, Row<6
 
 template <typename V>
 void TGR32_Shape::ChangeProperty(const TProperty<TGR32_Shape, V>& Row, V Value) {
-  V& Field = this->*(Row.Field);
-  Record(Row.Name, ToHistoryValue(Value), ToHistoryValue(Field));
-  Field = Value;
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 

@@ -194,9 +194,7 @@ void TGR32_Text::Record(QStringView Value, const THistoryValue& NewValue, const 
 
 template <typename V>
 void TGR32_Text::ChangeProperty(const TProperty<TGR32_Text, V>& Row, V Value) {
-  V& Field = this->*(Row.Field);
-  Record(Row.Name, ToHistoryValue(Value), ToHistoryValue(Field));
-  Field = Value;
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   if constexpr (std::is_same_v<V, QString>)
     if (Row.Field == &TGR32_Text::FText) SetLines(FText);
   DoOnRebuild();

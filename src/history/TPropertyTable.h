@@ -16,7 +16,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "history/TGR32_History.h"
 #include "history/TGR32_HistoryNote.h"
+#include "history/THistoryHandler.h"
 #include "history/THistoryValue.h"
 #include "raster/TColor32.h"
 #include "storage/TSonTag.h"
@@ -151,6 +153,18 @@ void Set(Owner& Object, const TProperty<Owner, V>& Row, std::type_identity_t<V> 
     (Object.*(Row.Change))(Value);
   else
     Object.ChangeProperty(Row, Value);
+}
+
+/// The usual body of a ChangeProperty before its notification: records the change in History
+/// (when there is one) under HistoryName with Owner's handler, then stores Value in the field.
+template <typename Owner, typename V>
+void RecordAndStore(Owner& Object, TGR32_History* History, const QString& HistoryName,
+                    const TProperty<Owner, V>& Row, V Value) {
+  V& Field = Object.*(Row.Field);
+  if (History)
+    History->RecordValue(&Object, THistoryHandlerFor<Owner>::Instance(), HistoryValueName(HistoryName, Row.Name),
+                         ToHistoryValue(Value), ToHistoryValue(Field));
+  Field = std::move(Value);
 }
 
 /// Row I of Owner's table, made once and kept for the program's life.
