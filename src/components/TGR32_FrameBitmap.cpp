@@ -18,6 +18,10 @@ namespace mozaro {
 namespace {
 
 const THistoryHandler* Handler() { return THistoryHandlerFor<TGR32_FrameBitmap>::Instance(); }
+template <std::size_t I>
+const auto& Row() {
+  return Properties::Row<TGR32_FrameBitmap, I>();
+}
 
 /// Mask value of a pixel: its alpha for masks that carry their shape in the alpha channel,
 /// else its grey level.
@@ -88,6 +92,7 @@ QString DocumentName(const TSonTag& Tag) {
 
 TGR32_FrameBitmap::TGR32_FrameBitmap(TGR32_History* History)
     : FHistory(History), FFrame(History), FMaskA(History), FMaskB(History) {
+  Properties::SetDefaults(*this, PropertyTable());
   if (FHistory) FHistoryName = TGR32_History::GenName();
   FFrame.SetStoredExt(FrameExt.toString());
   FMaskA.SetStoredExt(MaskExt.toString());
@@ -105,10 +110,8 @@ TGR32_FrameBitmap::~TGR32_FrameBitmap() {
 void TGR32_FrameBitmap::Assign(const TGR32_FrameBitmap& Source) {
   if (&Source == this) return;
   auto Apply = [&] {
-    SetTypes(Source.FTypes);
-    SetEnable(Source.FEnable);
+    Properties::AssignAll(Source, PropertyTable(), [this](const auto& R, auto V) { Properties::Set(*this, R, V); });
     SetRect(Source.FRect);
-    SetSize(Source.FSize);
     FFrame.Assign(Source.FFrame);
     FMaskA.Assign(Source.FMaskA);
     FMaskB.Assign(Source.FMaskB);
@@ -133,36 +136,24 @@ void TGR32_FrameBitmap::SetName(const QString& Value) {
   (void)LoadSon(Value);
 }
 
-void TGR32_FrameBitmap::SetTypes(TGR32_FrameBitmapType Value) {
-  if (Value != FTypes) ChangeTypes(Value);
-}
-
-void TGR32_FrameBitmap::SetEnable(bool Value) {
-  if (Value != FEnable) ChangeEnable(Value);
-}
+void TGR32_FrameBitmap::SetTypes(TGR32_FrameBitmapType Value) { Properties::Set(*this, Row<0>(), Value); }
+void TGR32_FrameBitmap::SetEnable(bool Value) { Properties::Set(*this, Row<1>(), Value); }
+void TGR32_FrameBitmap::SetSize(float Value) { Properties::Set(*this, Row<2>(), Value); }
 
 void TGR32_FrameBitmap::SetRect(TFloatRect Value) {
   // Bit for bit: -0 and 0 differ, and a value compares equal to itself whatever it holds.
   if (std::memcmp(&Value, &FRect, sizeof Value) != 0) ChangeRect(Value);
 }
 
-void TGR32_FrameBitmap::SetSize(float Value) {
-  if (Value != FSize) ChangeSize(Value);
-}
-
-void TGR32_FrameBitmap::ChangeTypes(TGR32_FrameBitmapType Value) {
-  if (FHistory) {
-    FHistory->RecordValue(this, Handler(), HistoryValueName(FHistoryName, TypesValue), int64_t(Value), int64_t(FTypes));
-  }
-  FTypes = Value;
+template <typename V>
+void TGR32_FrameBitmap::ChangeProperty(const TProperty<TGR32_FrameBitmap, V>& Row, V Value) {
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 
-void TGR32_FrameBitmap::ChangeEnable(bool Value) {
-  if (FHistory) FHistory->RecordValue(this, Handler(), HistoryValueName(FHistoryName, EnableValue), Value, FEnable);
-  FEnable = Value;
-  DoOnRebuild();
-}
+void TGR32_FrameBitmap::ChangeTypes(TGR32_FrameBitmapType Value) { ChangeProperty(Row<0>(), Value); }
+void TGR32_FrameBitmap::ChangeEnable(bool Value) { ChangeProperty(Row<1>(), Value); }
+void TGR32_FrameBitmap::ChangeSize(float Value) { ChangeProperty(Row<2>(), Value); }
 
 void TGR32_FrameBitmap::ChangeRect(TFloatRect Value) {
   if (FHistory) {
@@ -181,12 +172,6 @@ void TGR32_FrameBitmap::ChangeRect(TFloatRect Value) {
   DoOnRebuild();
 }
 
-void TGR32_FrameBitmap::ChangeSize(float Value) {
-  if (FHistory) FHistory->RecordValue(this, Handler(), HistoryValueName(FHistoryName, SizeValue), Value, FSize);
-  FSize = Value;
-  DoOnRebuild();
-}
-
 void TGR32_FrameBitmap::DoOnRebuild() {
   if (FLoading == 0 && FRebuildEnable && OnRebuild) OnRebuild(*this);
 }
@@ -195,13 +180,8 @@ void TGR32_FrameBitmap::DoOnRebuild() {
 
 void TGR32_FrameBitmap::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   if (Mode != TGR32_HistoryNoteMode::hnmUndo && Mode != TGR32_HistoryNoteMode::hnmRedo) return;
+  Properties::ApplyNote(*this, PropertyTable(), Note, FHistoryName);
   THistoryValue V;
-  if (Note.GetValue(HistoryValueName(FHistoryName, TypesValue), V)) {
-    if (const auto* I = std::get_if<int64_t>(&V)) FTypes = TGR32_FrameBitmapType(uint8_t(*I));
-  }
-  if (Note.GetValue(HistoryValueName(FHistoryName, EnableValue), V)) {
-    if (const auto* B = std::get_if<bool>(&V)) FEnable = *B;
-  }
   auto ReadFloat = [&](QStringView Property, float& Field) {
     if (Note.GetValue(HistoryValueName(FHistoryName, Property), V)) {
       if (const auto* F = std::get_if<float>(&V)) Field = *F;
@@ -211,7 +191,6 @@ void TGR32_FrameBitmap::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteM
   ReadFloat(RectTopValue, FRect.Top);
   ReadFloat(RectRightValue, FRect.Right);
   ReadFloat(RectBottomValue, FRect.Bottom);
-  ReadFloat(SizeValue, FSize);
   DoOnRebuild();
 }
 
@@ -433,8 +412,7 @@ void TGR32_FrameBitmap::GetUsesFile(QStringList& List) {
 // ---------------------------------------------------------------- persistence
 
 void TGR32_FrameBitmap::SaveSonTags(TSonTag& Parent) {
-  Parent.AddOrdinal(TypesTag.toString(), FTypes);
-  Parent.AddBool(EnableTag.toString(), FEnable);
+  Properties::ForEachIn<0, 2>(PropertyTable(), [&](const auto& R) { Properties::SaveTag(*this, R, Parent); });
   FFrame.SaveSonTags(Parent.CreateTag(FrameTag.toString()));
   FMaskA.SaveSonTags(Parent.CreateTag(MaskATag.toString()));
   FMaskB.SaveSonTags(Parent.CreateTag(MaskBTag.toString()));
@@ -443,7 +421,7 @@ void TGR32_FrameBitmap::SaveSonTags(TSonTag& Parent) {
   R.AddFloat(QStringLiteral("Top"), FRect.Top);
   R.AddFloat(QStringLiteral("Right"), FRect.Right);
   R.AddFloat(QStringLiteral("Bottom"), FRect.Bottom);
-  Parent.AddFloat(SizeTag.toString(), FSize);
+  Properties::SaveTag(*this, Row<2>(), Parent);
   SaveSonTagsUnknown(Parent);
 }
 
@@ -472,6 +450,7 @@ void TGR32_FrameBitmap::LoadSonTags(const TSonTag& Parent) {
 }
 
 void TGR32_FrameBitmap::LoadSonTagsChildren(const TSonTag& Parent, const QString& Prefix) {
+  const auto Set = [this](const auto& R, auto V) { Properties::Set(*this, R, V); };
   for (const TSonTag& Tag : Parent) {
     const QString& N = Tag.Name();
     if (N == TypesTag) {
@@ -479,8 +458,6 @@ void TGR32_FrameBitmap::LoadSonTagsChildren(const TSonTag& Parent, const QString
       // Ordinals that fit stay as read (and draw nothing when unknown); others are the default.
       if (V < 0 || V > 255) V = 0;
       SetTypes(TGR32_FrameBitmapType(uint8_t(V)));
-    } else if (N == EnableTag) {
-      SetEnable(Tag.ValueBool());
     } else if (N == FrameTag) {
       LoadBitmapTags(FFrame, Tag, Prefix);
       // A frame without masks must not keep the masks of the frame read before.
@@ -497,9 +474,7 @@ void TGR32_FrameBitmap::LoadSonTagsChildren(const TSonTag& Parent, const QString
       Tag.ReadFloat(u"Right", R.Right);
       Tag.ReadFloat(u"Bottom", R.Bottom);
       SetRect(R);
-    } else if (N == SizeTag) {
-      SetSize(Tag.ValueFloat());
-    } else {
+    } else if (!Properties::LoadTag(PropertyTable(), Tag, Set)) {
       LoadSonTagsUnknown(Tag);
     }
   }

@@ -31,6 +31,7 @@
 
 #include "components/TGR32_Bitmap.h"
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/Geometry.h"
 
 namespace mozaro {
@@ -73,6 +74,16 @@ class TGR32_FrameBitmap : public THistoryTarget {
 
   static constexpr QStringView FrameExt = u".frame";
   static constexpr QStringView MaskExt = u".mask";
+
+  /// The frame's single-valued properties in tag order, with their defaults (the images and the
+  /// window, written between Enable and Size, are kept by hand).
+  static constexpr auto PropertyTable() {
+    using F = TGR32_FrameBitmap;
+    return std::tuple{Property(TypesValue, TypesTag, &F::FTypes, TGR32_FrameBitmapType::fbtFull, &F::ChangeTypes,
+                               Offered(0, 1)),
+                      Property(EnableValue, EnableTag, &F::FEnable, false, &F::ChangeEnable),
+                      Property(SizeValue, SizeTag, &F::FSize, 5.0f, &F::ChangeSize)};
+  }
 
   /// History (not owned) may be null: then nothing is recorded.
   explicit TGR32_FrameBitmap(TGR32_History* History = nullptr);
@@ -162,6 +173,11 @@ class TGR32_FrameBitmap : public THistoryTarget {
 
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
 
+  /// What every Change operation of a table row does: records the change (when a history is
+  /// attached), stores the value and notifies.
+  template <typename V>
+  void ChangeProperty(const TProperty<TGR32_FrameBitmap, V>& Row, V Value);
+
  protected:
   virtual void LoadSonTagsUnknown(const TSonTag& Tag);
   virtual void SaveSonTagsUnknown(TSonTag& Parent);
@@ -179,13 +195,14 @@ class TGR32_FrameBitmap : public THistoryTarget {
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;
   QString FName;
-  TGR32_FrameBitmapType FTypes = TGR32_FrameBitmapType::fbtFull;
-  bool FEnable = false;
+  // Defaults of FTypes, FEnable and FSize: PropertyTable.
+  TGR32_FrameBitmapType FTypes;
+  bool FEnable;
   TGR32_Bitmap FFrame;
   TGR32_Bitmap FMaskA;
   TGR32_Bitmap FMaskB;
   TFloatRect FRect{0, 0, 1, 1};
-  float FSize = 5;
+  float FSize;
   bool FRebuildEnable = true;
   int FLoading = 0;  // notifications held back while a sub-tree is read
 };

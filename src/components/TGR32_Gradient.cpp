@@ -45,11 +45,18 @@ std::vector<TColor32> HistoryToColors(const QString& Text) {
   return Colors;
 }
 
+template <std::size_t I>
+const auto& Row() {
+  return Properties::Row<TGR32_Gradient, I>();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- normalisation
 
-float NormalizeShift(float Value) { return Value >= 0 ? Value : TGR32_Gradient::MinShift; }
+float TGR32_Gradient::NormalizeShift(float Value) { return Value >= 0 ? Value : MinShift; }
 
-float NormalizeAngle(float Value) {
+float TGR32_Gradient::NormalizeAngle(float Value) {
   if (!std::isfinite(Value) || Value == 0) return 0;  // also turns -0 into 0
   // Whole turns are taken off with fmod rather than by subtracting 360 in a loop: the loop
   // never ends for huge values and left angles below -360 negative.
@@ -63,6 +70,8 @@ float NormalizeAngle(float Value) {
   }
   return Value;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- patterns
 
@@ -133,6 +142,7 @@ std::unique_ptr<TCustomResampler> StretchResampler(const TCustomResampler& From)
 // ---------------------------------------------------------------- construction
 
 TGR32_Gradient::TGR32_Gradient(TGR32_History* History) : FHistory(History) {
+  Properties::SetDefaults(*this, PropertyTable());
   if (FHistory) FHistoryName = TGR32_History::GenName();
 }
 
@@ -143,11 +153,8 @@ TGR32_Gradient::~TGR32_Gradient() {
 void TGR32_Gradient::Assign(const TGR32_Gradient& Source) {
   if (&Source == this) return;
   auto Apply = [&] {
-    SetStyle(Source.Style());
     SetColors(Source.Colors());
-    SetShift(Source.Shift());
-    SetAngle(Source.Angle());
-    SetReverse(Source.Reverse());
+    Properties::AssignAll(Source, PropertyTable(), [this](const auto& R, auto V) { SetProperty(R, V); });
   };
   if (FHistory) {
     THistoryChangeScope Change(*FHistory);
@@ -171,22 +178,18 @@ void TGR32_Gradient::SetColors(const std::vector<TColor32>& Value) {
   ChangeColors(Value);
 }
 
-void TGR32_Gradient::SetStyle(TGR32_GradientStyle Value) {
-  if (Value != FStyle) ChangeStyle(Value);
-}
+void TGR32_Gradient::SetStyle(TGR32_GradientStyle Value) { SetProperty(Row<0>(), Value); }
+void TGR32_Gradient::SetShift(float Value) { SetProperty(Row<1>(), Value); }
+void TGR32_Gradient::SetAngle(float Value) { SetProperty(Row<2>(), Value); }
+void TGR32_Gradient::SetReverse(bool Value) { SetProperty(Row<3>(), Value); }
 
-void TGR32_Gradient::SetShift(float Value) {
-  Value = NormalizeShift(Value);
-  if (Value != FShift) ChangeShift(Value);
-}
-
-void TGR32_Gradient::SetAngle(float Value) {
-  Value = NormalizeAngle(Value);
-  if (Value != FAngle) ChangeAngle(Value);
-}
-
-void TGR32_Gradient::SetReverse(bool Value) {
-  if (Value != FReverse) ChangeReverse(Value);
+template <typename V>
+void TGR32_Gradient::SetProperty(const TProperty<TGR32_Gradient, V>& Row, V Value) {
+  if constexpr (std::is_same_v<V, float>) {
+    if (Row.Field == &TGR32_Gradient::FShift) Value = NormalizeShift(Value);
+    if (Row.Field == &TGR32_Gradient::FAngle) Value = NormalizeAngle(Value);
+  }
+  Properties::Set(*this, Row, Value);
 }
 
 void TGR32_Gradient::Record(QStringView Value, const THistoryValue& NewValue, const THistoryValue& OldValue) {
@@ -201,29 +204,16 @@ void TGR32_Gradient::ChangeColors(const std::vector<TColor32>& Value) {
   DoOnRebuild();
 }
 
-void TGR32_Gradient::ChangeStyle(TGR32_GradientStyle Value) {
-  Record(StyleValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FStyle)));
-  FStyle = Value;
+template <typename V>
+void TGR32_Gradient::ChangeProperty(const TProperty<TGR32_Gradient, V>& Row, V Value) {
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 
-void TGR32_Gradient::ChangeShift(float Value) {
-  Record(ShiftValue, Value, FShift);
-  FShift = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Gradient::ChangeAngle(float Value) {
-  Record(AngleValue, Value, FAngle);
-  FAngle = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Gradient::ChangeReverse(bool Value) {
-  Record(ReverseValue, Value, FReverse);
-  FReverse = Value;
-  DoOnRebuild();
-}
+void TGR32_Gradient::ChangeStyle(TGR32_GradientStyle Value) { ChangeProperty(Row<0>(), Value); }
+void TGR32_Gradient::ChangeShift(float Value) { ChangeProperty(Row<1>(), Value); }
+void TGR32_Gradient::ChangeAngle(float Value) { ChangeProperty(Row<2>(), Value); }
+void TGR32_Gradient::ChangeReverse(bool Value) { ChangeProperty(Row<3>(), Value); }
 
 void TGR32_Gradient::DoOnRebuild() {
   if (FRebuildEnable && OnRebuild) OnRebuild(*this);
@@ -243,35 +233,12 @@ void TGR32_Gradient::RemoveColor(int Id) {
 
 void TGR32_Gradient::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   if (Mode != TGR32_HistoryNoteMode::hnmUndo && Mode != TGR32_HistoryNoteMode::hnmRedo) return;
-  bool Found = false;
+  bool Found = Properties::NoteHolds(PropertyTable(), Note, FHistoryName);
+  Properties::ApplyNote(*this, PropertyTable(), Note, FHistoryName);
   THistoryValue V;
   if (Note.GetValue(HistoryValueName(FHistoryName, ColorsValue), V)) {
     if (const auto* Text = std::get_if<QString>(&V)) {
       FColors = HistoryToColors(*Text);
-      Found = true;
-    }
-  }
-  if (Note.GetValue(HistoryValueName(FHistoryName, StyleValue), V)) {
-    if (const auto* I = std::get_if<int64_t>(&V)) {
-      FStyle = static_cast<TGR32_GradientStyle>(int32_t(*I));
-      Found = true;
-    }
-  }
-  if (Note.GetValue(HistoryValueName(FHistoryName, ShiftValue), V)) {
-    if (const auto* F = std::get_if<float>(&V)) {
-      FShift = *F;
-      Found = true;
-    }
-  }
-  if (Note.GetValue(HistoryValueName(FHistoryName, AngleValue), V)) {
-    if (const auto* F = std::get_if<float>(&V)) {
-      FAngle = *F;
-      Found = true;
-    }
-  }
-  if (Note.GetValue(HistoryValueName(FHistoryName, ReverseValue), V)) {
-    if (const auto* B = std::get_if<bool>(&V)) {
-      FReverse = *B;
       Found = true;
     }
   }
@@ -497,23 +464,15 @@ bool TGR32_Gradient::SaveSon(const QString& FileName) {
 }
 
 void TGR32_Gradient::LoadSonTags(const TSonTag& Parent) {
+  const auto Set = [this](const auto& R, auto V) { SetProperty(R, V); };
   auto Apply = [&] {
     for (const TSonTag& Tag : Parent) {
-      const QString& N = Tag.Name();
-      if (N == ColorsTag) {
+      if (Tag.Name() == ColorsTag) {
         std::vector<TColor32> Colors;
         for (const TSonTag& C : Tag)
           if (C.Name() == ColorTag) Colors.push_back(C.ValueColor());
         SetColors(Colors);
-      } else if (N == StyleTag) {
-        SetStyle(static_cast<TGR32_GradientStyle>(Tag.ValueInt()));
-      } else if (N == ShiftTag) {
-        SetShift(Tag.ValueFloat());
-      } else if (N == AngleTag) {
-        SetAngle(Tag.ValueFloat());
-      } else if (N == ReverseTag) {
-        SetReverse(Tag.ValueBool());
-      } else {
+      } else if (!Properties::LoadTag(PropertyTable(), Tag, Set)) {
         LoadSonTagsUnknown(Tag);
       }
     }
@@ -531,10 +490,7 @@ void TGR32_Gradient::LoadSonTags(const TSonTag& Parent) {
 void TGR32_Gradient::SaveSonTags(TSonTag& Parent) const {
   TSonTag& Colors = Parent.CreateTag(ColorsTag.toString());
   for (const TColor32 C : FColors) Colors.AddColor(ColorTag.toString(), C);
-  Parent.AddInt(StyleTag.toString(), static_cast<int32_t>(FStyle));
-  Parent.AddFloat(ShiftTag.toString(), FShift);
-  Parent.AddFloat(AngleTag.toString(), FAngle);
-  Parent.AddBool(ReverseTag.toString(), FReverse);
+  Properties::SaveTags(*this, PropertyTable(), Parent);
   SaveSonTagsUnknown(Parent);
 }
 

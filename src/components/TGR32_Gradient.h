@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/Geometry.h"
 #include "raster/TBitmap32.h"
 #include "raster/TColor32.h"
@@ -75,6 +76,18 @@ class TGR32_Gradient : public THistoryTarget {
   static constexpr QStringView ReverseTag = u"Reverse";
   /// What a negative (or NaN) Shift becomes.
   static constexpr float MinShift = 0.01f;
+
+  /// The gradient's single-valued properties in tag order, with their defaults (the stops,
+  /// written before them, are kept by hand).
+  static constexpr auto PropertyTable() {
+    using G = TGR32_Gradient;
+    return std::tuple{
+        Property(StyleValue, StyleTag, &G::FStyle, TGR32_GradientStyle::gsLinearV, &G::ChangeStyle,
+                 Offered(0, GradientStyleCount - 1)),
+        Property(ShiftValue, ShiftTag, &G::FShift, 1.0f, &G::ChangeShift),
+        Property(AngleValue, AngleTag, &G::FAngle, 0.0f, &G::ChangeAngle, Offered(0, 360)),
+        Property(ReverseValue, ReverseTag, &G::FReverse, false, &G::ChangeReverse)};
+  }
 
   /// Black to white, gsLinearV, Shift 1, Angle 0. History: not owned, may be null.
   explicit TGR32_Gradient(TGR32_History* History = nullptr);
@@ -160,6 +173,11 @@ class TGR32_Gradient : public THistoryTarget {
   /// notifies.
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
 
+  /// What every Change operation of a table row does: records the change (when a history is
+  /// attached), stores the value and notifies.
+  template <typename V>
+  void ChangeProperty(const TProperty<TGR32_Gradient, V>& Row, V Value);
+
  protected:
   virtual void LoadSonTagsUnknown(const TSonTag& Tag);
   virtual void SaveSonTagsUnknown(TSonTag& Parent) const;
@@ -171,15 +189,21 @@ class TGR32_Gradient : public THistoryTarget {
 
  private:
   void Record(QStringView Value, const THistoryValue& NewValue, const THistoryValue& OldValue);
+  /// The setter of a table row: Shift and Angle are normalised first, as their setters promise.
+  template <typename V>
+  void SetProperty(const TProperty<TGR32_Gradient, V>& Row, V Value);
+  static float NormalizeShift(float Value);
+  static float NormalizeAngle(float Value);
 
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;
   QString FName;
   std::vector<TColor32> FColors{clBlack32, clWhite32};
-  TGR32_GradientStyle FStyle = TGR32_GradientStyle::gsLinearV;
-  float FShift = 1;
-  float FAngle = 0;
-  bool FReverse = false;
+  // Defaults: PropertyTable.
+  TGR32_GradientStyle FStyle;
+  float FShift;
+  float FAngle;
+  bool FReverse;
   bool FRebuildEnable = true;
 };
 

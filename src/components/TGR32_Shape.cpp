@@ -39,6 +39,11 @@ int32_t PatternSide(float V) {
   return std::min<int32_t>(Round(std::min(V, 65536.0f)), 65536);
 }
 
+template <std::size_t I>
+const auto& Row() {
+  return Properties::Row<TGR32_Shape, I>();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -49,6 +54,7 @@ TGR32_Shape::TGR32_Shape(TGR32_History* History)
       // shape dialog's Cancel) takes a gradient or texture chosen meanwhile back as well.
       FFillGradient(std::make_unique<TGR32_Gradient>(History)),
       FFillTexture(std::make_unique<TGR32_Bitmap>(History)) {
+  Properties::SetDefaults(*this, PropertyTable());
   if (FHistory) FHistoryName = TGR32_History::GenName();
   FFillGradient->OnRebuild = [this](TGR32_Gradient&) { DoOnRebuild(); };
   FFillTexture->OnRebuild = [this](TGR32_Bitmap&) { DoOnRebuild(); };
@@ -74,13 +80,7 @@ void TGR32_Shape::Assign(const TGR32_Shape& Source) {
       FPolygon.Points() = Source.FPolygon.Points();
       FPolygon.SetClosed(Source.FPolygon.Closed());
     }
-    SetCoreAngle(Source.CoreAngle());
-    SetFillMode(Source.FillMode());
-    SetFillSolid(Source.FillSolid());
-    SetContureEnable(Source.ContureEnable());
-    SetContureType(Source.ContureType());
-    SetContureLength(Source.ContureLength());
-    SetContureColor(Source.ContureColor());
+    Properties::AssignAll(Source, PropertyTable(), [this](const auto& R, auto V) { Properties::Set(*this, R, V); });
     FFillGradient->Assign(*Source.FFillGradient);
     FFillTexture->Assign(*Source.FFillTexture);
   };
@@ -183,47 +183,27 @@ void TGR32_Shape::Record(QStringView Value, const THistoryValue& NewValue, const
                         NewValue, OldValue);
 }
 
-void TGR32_Shape::ChangeCoreAngle(float Value) {
-  Record(CoreAngleValue, Value, FCoreAngle);
-  FCoreAngle = Value;
+void TGR32_Shape::SetCoreAngle(float Value) { Properties::Set(*this, Row<0>(), Value); }
+void TGR32_Shape::SetFillMode(TGR32_ShapeFillMode Value) { Properties::Set(*this, Row<1>(), Value); }
+void TGR32_Shape::SetFillSolid(TColor32 Value) { Properties::Set(*this, Row<2>(), Value); }
+void TGR32_Shape::SetContureEnable(bool Value) { Properties::Set(*this, Row<3>(), Value); }
+void TGR32_Shape::SetContureType(TGR32_ShapeContureType Value) { Properties::Set(*this, Row<4>(), Value); }
+void TGR32_Shape::SetContureLength(float Value) { Properties::Set(*this, Row<5>(), Value); }
+void TGR32_Shape::SetContureColor(TColor32 Value) { Properties::Set(*this, Row<6>(), Value); }
+
+template <typename V>
+void TGR32_Shape::ChangeProperty(const TProperty<TGR32_Shape, V>& Row, V Value) {
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
   DoOnRebuild();
 }
 
-void TGR32_Shape::ChangeFillMode(TGR32_ShapeFillMode Value) {
-  Record(FillModeValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FFillMode)));
-  FFillMode = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Shape::ChangeFillSolid(TColor32 Value) {
-  Record(FillSolidValue, uint32_t(Value), uint32_t(FFillSolid));
-  FFillSolid = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Shape::ChangeContureEnable(bool Value) {
-  Record(ContureEnableValue, Value, FContureEnable);
-  FContureEnable = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Shape::ChangeContureType(TGR32_ShapeContureType Value) {
-  Record(ContureTypeValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FContureType)));
-  FContureType = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Shape::ChangeContureLength(float Value) {
-  Record(ContureLengthValue, Value, FContureLength);
-  FContureLength = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Shape::ChangeContureColor(TColor32 Value) {
-  Record(ContureColorValue, uint32_t(Value), uint32_t(FContureColor));
-  FContureColor = Value;
-  DoOnRebuild();
-}
+void TGR32_Shape::ChangeCoreAngle(float Value) { ChangeProperty(Row<0>(), Value); }
+void TGR32_Shape::ChangeFillMode(TGR32_ShapeFillMode Value) { ChangeProperty(Row<1>(), Value); }
+void TGR32_Shape::ChangeFillSolid(TColor32 Value) { ChangeProperty(Row<2>(), Value); }
+void TGR32_Shape::ChangeContureEnable(bool Value) { ChangeProperty(Row<3>(), Value); }
+void TGR32_Shape::ChangeContureType(TGR32_ShapeContureType Value) { ChangeProperty(Row<4>(), Value); }
+void TGR32_Shape::ChangeContureLength(float Value) { ChangeProperty(Row<5>(), Value); }
+void TGR32_Shape::ChangeContureColor(TColor32 Value) { ChangeProperty(Row<6>(), Value); }
 
 void TGR32_Shape::DoOnRebuild() {
   if (FRebuildEnable && OnRebuild) OnRebuild(*this);
@@ -248,25 +228,10 @@ void TGR32_Shape::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mo
       Found = true;
     }
   }
-  // Each value goes straight into its field when the note holds it with the expected type.
-  auto Take = [&]<typename TValue, typename TField>(QStringView Value, TField& Field) {
-    if (!Read(Value)) return;
-    if (const auto* P = std::get_if<TValue>(&V)) {
-      Field = static_cast<TField>(*P);
-      Found = true;
-    }
-  };
-  int64_t FillMode = static_cast<int32_t>(FFillMode);
-  int64_t ContureType = static_cast<int32_t>(FContureType);
-  Take.operator()<float>(CoreAngleValue, FCoreAngle);
-  Take.operator()<int64_t>(FillModeValue, FillMode);
-  Take.operator()<uint32_t>(FillSolidValue, FFillSolid);
-  Take.operator()<bool>(ContureEnableValue, FContureEnable);
-  Take.operator()<int64_t>(ContureTypeValue, ContureType);
-  Take.operator()<float>(ContureLengthValue, FContureLength);
-  Take.operator()<uint32_t>(ContureColorValue, FContureColor);
-  FFillMode = static_cast<TGR32_ShapeFillMode>(int32_t(FillMode));
-  FContureType = static_cast<TGR32_ShapeContureType>(int32_t(ContureType));
+  if (Properties::NoteHolds(PropertyTable(), Note, FHistoryName)) {
+    Properties::ApplyNote(*this, PropertyTable(), Note, FHistoryName);
+    Found = true;
+  }
   if (Found) DoOnRebuild();
 }
 
@@ -469,6 +434,7 @@ void TGR32_Shape::Draw(TBitmap32& Buffer, TFloatRect Rect) {
 // ---------------------------------------------------------------- persistence
 
 void TGR32_Shape::LoadSonTags(const TSonTag& Parent) {
+  const auto Set = [this](const auto& R, auto V) { Properties::Set(*this, R, V); };
   for (const TSonTag& Tag : Parent) {
     const QString& N = Tag.Name();
     if (N == BuilderTag) {
@@ -481,25 +447,11 @@ void TGR32_Shape::LoadSonTags(const TSonTag& Parent) {
         SetBuilder(std::move(B));
         Ref.LoadSonTags(Child);
       }
-    } else if (N == CoreAngleTag) {
-      SetCoreAngle(Tag.ValueFloat());
-    } else if (N == FillModeTag) {
-      SetFillMode(static_cast<TGR32_ShapeFillMode>(Tag.ValueInt()));
-    } else if (N == FillSolidTag) {
-      SetFillSolid(Tag.ValueColor());
     } else if (N == FillGradientTag) {
       FFillGradient->LoadSonTags(Tag);
     } else if (N == FillTextureTag) {
       FFillTexture->LoadSonTags(Tag);
-    } else if (N == ContureEnableTag) {
-      SetContureEnable(Tag.ValueBool());
-    } else if (N == ContureTypeTag) {
-      SetContureType(static_cast<TGR32_ShapeContureType>(Tag.ValueInt()));
-    } else if (N == ContureLengthTag) {
-      SetContureLength(Tag.ValueFloat());
-    } else if (N == ContureColorTag) {
-      SetContureColor(Tag.ValueColor());
-    } else {
+    } else if (!Properties::LoadTag(PropertyTable(), Tag, Set)) {
       LoadSonTagsUnknown(Tag);
     }
   }
@@ -517,15 +469,12 @@ void TGR32_Shape::SaveSonTags(TSonTag& Parent) const {
         FPolygon, B.CreateTag(QString::fromUtf8(TGR32_ShapeBuilder::StaticClassName.data(),
                                                 qsizetype(TGR32_ShapeBuilder::StaticClassName.size()))));
   }
-  Parent.AddFloat(CoreAngleTag.toString(), FCoreAngle);
-  Parent.AddOrdinal(FillModeTag.toString(), FFillMode);
-  Parent.AddColor(FillSolidTag.toString(), FFillSolid);
+  const auto Save = [&](const auto& R) { Properties::SaveTag(*this, R, Parent); };
+  constexpr auto Rows = PropertyTable();
+  Properties::ForEachIn<0, RowsBeforeFills>(Rows, Save);
   FFillGradient->SaveSonTags(Parent.Add(FillGradientTag.toString(), QString()));
   FFillTexture->SaveSonTags(Parent.Add(FillTextureTag.toString(), QString()));
-  Parent.AddBool(ContureEnableTag.toString(), FContureEnable);
-  Parent.AddOrdinal(ContureTypeTag.toString(), FContureType);
-  Parent.AddFloat(ContureLengthTag.toString(), FContureLength);
-  Parent.AddColor(ContureColorTag.toString(), FContureColor);
+  Properties::ForEachIn<RowsBeforeFills, std::tuple_size_v<decltype(Rows)>>(Rows, Save);
   SaveSonTagsUnknown(Parent);
 }
 

@@ -13,6 +13,7 @@
 
 #include "components/TGR32_ShapeBuilder.h"
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/Geometry.h"
 #include "raster/TColor32.h"
 #include "raster/TPolygon32.h"
@@ -72,6 +73,25 @@ class TGR32_Shape : public THistoryTarget {
   static constexpr float DefaultContureLength = 0.3f;
   static constexpr float DefaultFillTextureScale = 30;
 
+  /// The shape's single-valued properties in tag order, with their defaults (the builder, the
+  /// gradient and the texture are kept by hand: FillSolid is followed by the fills' sub-trees).
+  static constexpr auto PropertyTable() {
+    using S = TGR32_Shape;
+    return std::tuple{
+        Property(CoreAngleValue, CoreAngleTag, &S::FCoreAngle, 0.0f, &S::ChangeCoreAngle),
+        Property(FillModeValue, FillModeTag, &S::FFillMode, TGR32_ShapeFillMode::sfmSolid, &S::ChangeFillMode,
+                 Offered(0, 2)),
+        Property(FillSolidValue, FillSolidTag, &S::FFillSolid, DefaultFillSolid, &S::ChangeFillSolid),
+        Property(ContureEnableValue, ContureEnableTag, &S::FContureEnable, true, &S::ChangeContureEnable),
+        Property(ContureTypeValue, ContureTypeTag, &S::FContureType, TGR32_ShapeContureType::sctSolid,
+                 &S::ChangeContureType, Offered(0, 2)),
+        Property(ContureLengthValue, ContureLengthTag, &S::FContureLength, DefaultContureLength,
+                 &S::ChangeContureLength),
+        Property(ContureColorValue, ContureColorTag, &S::FContureColor, DefaultContureColor, &S::ChangeContureColor)};
+  }
+  /// Rows written before the fills' sub-trees; the rest follow them.
+  static constexpr std::size_t RowsBeforeFills = 3;
+
   /// No builder, an empty polygon. History: not owned, may be null.
   explicit TGR32_Shape(TGR32_History* History = nullptr);
   ~TGR32_Shape() override;
@@ -129,37 +149,23 @@ class TGR32_Shape : public THistoryTarget {
 
   /// Degrees; positive turns anticlockwise on screen.
   float CoreAngle() const { return FCoreAngle; }
-  void SetCoreAngle(float Value) {
-    if (Value != FCoreAngle) ChangeCoreAngle(Value);
-  }
+  void SetCoreAngle(float Value);
   TGR32_ShapeFillMode FillMode() const { return FFillMode; }
-  void SetFillMode(TGR32_ShapeFillMode Value) {
-    if (Value != FFillMode) ChangeFillMode(Value);
-  }
+  void SetFillMode(TGR32_ShapeFillMode Value);
   TColor32 FillSolid() const { return FFillSolid; }
-  void SetFillSolid(TColor32 Value) {
-    if (Value != FFillSolid) ChangeFillSolid(Value);
-  }
+  void SetFillSolid(TColor32 Value);
   /// Texture tile size in percent of the figure's smaller side. Not saved, not recorded.
   float FillTextureScale() const { return FFillTextureScale; }
   void SetFillTextureScale(float Value) { FFillTextureScale = Value; }
   bool ContureEnable() const { return FContureEnable; }
-  void SetContureEnable(bool Value) {
-    if (Value != FContureEnable) ChangeContureEnable(Value);
-  }
+  void SetContureEnable(bool Value);
   TGR32_ShapeContureType ContureType() const { return FContureType; }
-  void SetContureType(TGR32_ShapeContureType Value) {
-    if (Value != FContureType) ChangeContureType(Value);
-  }
+  void SetContureType(TGR32_ShapeContureType Value);
   /// Band width in hundredths of (width + 2 · height) of the target.
   float ContureLength() const { return FContureLength; }
-  void SetContureLength(float Value) {
-    if (Value != FContureLength) ChangeContureLength(Value);
-  }
+  void SetContureLength(float Value);
   TColor32 ContureColor() const { return FContureColor; }
-  void SetContureColor(TColor32 Value) {
-    if (Value != FContureColor) ChangeContureColor(Value);
-  }
+  void SetContureColor(TColor32 Value);
 
   bool RebuildEnable() const { return FRebuildEnable; }
   void SetRebuildEnable(bool Value) { FRebuildEnable = Value; }
@@ -190,6 +196,11 @@ class TGR32_Shape : public THistoryTarget {
   /// Undo and redo put the recorded builder back and write the other values straight into the
   /// fields; a note being freed frees the builders no entry can bring back any more.
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
+
+  /// What every Change operation of a table row does: records the change (when a history is
+  /// attached), stores the value and notifies.
+  template <typename V>
+  void ChangeProperty(const TProperty<TGR32_Shape, V>& Row, V Value);
 
  protected:
   virtual void LoadSonTagsUnknown(const TSonTag& Tag);
@@ -224,16 +235,17 @@ class TGR32_Shape : public THistoryTarget {
   int64_t FBuilderSerial = 0;
   TArrayOfArrayOfFixedPoint FKeptWithoutBuilder;  // the polygon kept while a builder replaced "none"
   bool FHasKeptWithoutBuilder = false;
-  float FCoreAngle = 0;
-  TGR32_ShapeFillMode FFillMode = TGR32_ShapeFillMode::sfmSolid;
-  TColor32 FFillSolid = DefaultFillSolid;
+  // Defaults of the table's fields: PropertyTable.
+  float FCoreAngle;
+  TGR32_ShapeFillMode FFillMode;
+  TColor32 FFillSolid;
   std::unique_ptr<TGR32_Gradient> FFillGradient;
   std::unique_ptr<TGR32_Bitmap> FFillTexture;
   float FFillTextureScale = DefaultFillTextureScale;
-  bool FContureEnable = true;
-  TGR32_ShapeContureType FContureType = TGR32_ShapeContureType::sctSolid;
-  float FContureLength = DefaultContureLength;
-  TColor32 FContureColor = DefaultContureColor;
+  bool FContureEnable;
+  TGR32_ShapeContureType FContureType;
+  float FContureLength;
+  TColor32 FContureColor;
   bool FRebuildEnable = true;
 };
 

@@ -81,6 +81,18 @@ void WritePoint(TSonTag& Parent, QStringView Name, TFloatPoint P) {
   T.AddFloat(TGR32_Text::YTag.toString(), P.Y);
 }
 
+/// The table, made once. Its font name and height defaults are those of the first text made;
+/// constructors read the current ones from a fresh table.
+const auto& Table() {
+  static const auto Rows = TGR32_Text::PropertyTable();
+  return Rows;
+}
+
+template <std::size_t I>
+const auto& Row() {
+  return std::get<I>(Table());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -94,10 +106,9 @@ void TGR32_Text::SetDefaultFontHeight(float Value) {
 
 TGR32_Text::TGR32_Text(TGR32_History* History)
     : FHistory(History),
-      FFontName(DefaultFontNameRef()),
-      FFontHeight(DefaultFontHeightRef()),
       FFillGradient(std::make_unique<TGR32_Gradient>(History)),
       FFillTexture(std::make_unique<TGR32_Bitmap>(History)) {
+  Properties::SetDefaults(*this, PropertyTable());
   if (FHistory) FHistoryName = TGR32_History::GenName();
   // The default stops are part of construction, not a change to record.
   const bool Recording = FHistory && FHistory->Enable();
@@ -115,22 +126,15 @@ TGR32_Text::~TGR32_Text() {
 
 void TGR32_Text::AssignCommon(const TGR32_Text& Source, bool Style) {
   if (&Source == this) return;
+  const auto Take = [&](const auto& R) { SetProperty(R, Source.*(R.Field)); };
   auto Apply = [&] {
-    SetFontName(Source.FontName());
-    if (!Style) SetFontHeight(Source.FontHeight());
+    Take(Row<0>());
+    if (!Style) Take(Row<1>());
     SetFontStyle(Source.FontStyle());
     if (!Style) SetFontScale(Source.FontScale());
     SetFontSkew(Source.FontSkew());
-    SetCoreAngle(Source.CoreAngle());
-    SetCoreLineOffset(Source.CoreLineOffset());
-    SetCoreHAlign(Source.CoreHAlign());
-    SetCoreVAlign(Source.CoreVAlign());
-    SetFillMode(Source.FillMode());
-    SetFillSolid(Source.FillSolid());
-    SetContureEnable(Source.ContureEnable());
-    SetContureLength(Source.ContureLength());
-    SetContureColor(Source.ContureColor());
-    if (!Style) SetText(Source.Text());
+    Properties::ForEachIn<2, 11>(Table(), Take);
+    if (!Style) Take(Row<11>());
     FFillGradient->Assign(Source.FillGradient());
     FFillTexture->Assign(Source.FillTexture());
   };
@@ -149,13 +153,8 @@ void TGR32_Text::AssignStyle(const TGR32_Text& Source) { AssignCommon(Source, tr
 
 // ---------------------------------------------------------------- setters
 
-void TGR32_Text::SetFontName(const QString& Value) {
-  if (Value != FFontName) ChangeFontName(Value);
-}
-
-void TGR32_Text::SetFontHeight(float Value) {
-  if (std::isfinite(Value) && Value != FFontHeight) ChangeFontHeight(Value);
-}
+void TGR32_Text::SetFontName(const QString& Value) { SetProperty(Row<0>(), Value); }
+void TGR32_Text::SetFontHeight(float Value) { SetProperty(Row<1>(), Value); }
 
 void TGR32_Text::SetFontStyle(TFontStyles Value) {
   if (Value != FFontStyle) ChangeFontStyle(Value);
@@ -169,44 +168,22 @@ void TGR32_Text::SetFontSkew(TFloatPoint Value) {
   if (IsFinite(Value) && Value != FFontSkew) ChangeFontSkew(Value);
 }
 
-void TGR32_Text::SetCoreAngle(float Value) {
-  if (std::isfinite(Value) && Value != FCoreAngle) ChangeCoreAngle(Value);
-}
+void TGR32_Text::SetCoreAngle(float Value) { SetProperty(Row<2>(), Value); }
+void TGR32_Text::SetCoreLineOffset(float Value) { SetProperty(Row<3>(), Value); }
+void TGR32_Text::SetCoreHAlign(TGR32_TextHAlign Value) { SetProperty(Row<4>(), Value); }
+void TGR32_Text::SetCoreVAlign(TGR32_TextVAlign Value) { SetProperty(Row<5>(), Value); }
+void TGR32_Text::SetFillMode(TGR32_TextFillMode Value) { SetProperty(Row<6>(), Value); }
+void TGR32_Text::SetFillSolid(TColor32 Value) { SetProperty(Row<7>(), Value); }
+void TGR32_Text::SetContureEnable(bool Value) { SetProperty(Row<8>(), Value); }
+void TGR32_Text::SetContureLength(float Value) { SetProperty(Row<9>(), Value); }
+void TGR32_Text::SetContureColor(TColor32 Value) { SetProperty(Row<10>(), Value); }
+void TGR32_Text::SetText(const QString& Value) { SetProperty(Row<11>(), Value); }
 
-void TGR32_Text::SetCoreLineOffset(float Value) {
-  if (std::isfinite(Value) && Value != FCoreLineOffset) ChangeCoreLineOffset(Value);
-}
-
-void TGR32_Text::SetCoreHAlign(TGR32_TextHAlign Value) {
-  if (Value != FCoreHAlign) ChangeCoreHAlign(Value);
-}
-
-void TGR32_Text::SetCoreVAlign(TGR32_TextVAlign Value) {
-  if (Value != FCoreVAlign) ChangeCoreVAlign(Value);
-}
-
-void TGR32_Text::SetFillMode(TGR32_TextFillMode Value) {
-  if (Value != FFillMode) ChangeFillMode(Value);
-}
-
-void TGR32_Text::SetFillSolid(TColor32 Value) {
-  if (Value != FFillSolid) ChangeFillSolid(Value);
-}
-
-void TGR32_Text::SetContureEnable(bool Value) {
-  if (Value != FContureEnable) ChangeContureEnable(Value);
-}
-
-void TGR32_Text::SetContureLength(float Value) {
-  if (std::isfinite(Value) && Value != FContureLength) ChangeContureLength(Value);
-}
-
-void TGR32_Text::SetContureColor(TColor32 Value) {
-  if (Value != FContureColor) ChangeContureColor(Value);
-}
-
-void TGR32_Text::SetText(const QString& Value) {
-  if (Value != FText) ChangeText(Value);
+template <typename V>
+void TGR32_Text::SetProperty(const TProperty<TGR32_Text, V>& Row, V Value) {
+  if constexpr (std::is_floating_point_v<V>)
+    if (!std::isfinite(Value)) return;
+  Properties::Set(*this, Row, Value);
 }
 
 void TGR32_Text::Record(QStringView Value, const THistoryValue& NewValue, const THistoryValue& OldValue) {
@@ -215,17 +192,16 @@ void TGR32_Text::Record(QStringView Value, const THistoryValue& NewValue, const 
                         NewValue, OldValue);
 }
 
-void TGR32_Text::ChangeFontName(const QString& Value) {
-  Record(FontNameValue, Value, FFontName);
-  FFontName = Value;
+template <typename V>
+void TGR32_Text::ChangeProperty(const TProperty<TGR32_Text, V>& Row, V Value) {
+  Properties::RecordAndStore(*this, FHistory, FHistoryName, Row, std::move(Value));
+  if constexpr (std::is_same_v<V, QString>)
+    if (Row.Field == &TGR32_Text::FText) SetLines(FText);
   DoOnRebuild();
 }
 
-void TGR32_Text::ChangeFontHeight(float Value) {
-  Record(FontHeightValue, Value, FFontHeight);
-  FFontHeight = Value;
-  DoOnRebuild();
-}
+void TGR32_Text::ChangeFontName(QString Value) { ChangeProperty(Row<0>(), std::move(Value)); }
+void TGR32_Text::ChangeFontHeight(float Value) { ChangeProperty(Row<1>(), Value); }
 
 void TGR32_Text::ChangeFontStyle(TFontStyles Value) {
   Record(FontStyleValue, int64_t(Value.Bits()), int64_t(FFontStyle.Bits()));
@@ -256,66 +232,16 @@ void TGR32_Text::ChangeFontSkew(TFloatPoint Value) {
   DoOnRebuild();
 }
 
-void TGR32_Text::ChangeCoreAngle(float Value) {
-  Record(CoreAngleValue, Value, FCoreAngle);
-  FCoreAngle = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeCoreLineOffset(float Value) {
-  Record(CoreLineOffsetValue, Value, FCoreLineOffset);
-  FCoreLineOffset = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeCoreHAlign(TGR32_TextHAlign Value) {
-  Record(CoreHAlignValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FCoreHAlign)));
-  FCoreHAlign = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeCoreVAlign(TGR32_TextVAlign Value) {
-  Record(CoreVAlignValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FCoreVAlign)));
-  FCoreVAlign = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeFillMode(TGR32_TextFillMode Value) {
-  Record(FillModeValue, int64_t(static_cast<int32_t>(Value)), int64_t(static_cast<int32_t>(FFillMode)));
-  FFillMode = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeFillSolid(TColor32 Value) {
-  Record(FillSolidValue, uint32_t(Value), uint32_t(FFillSolid));
-  FFillSolid = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeContureEnable(bool Value) {
-  Record(ContureEnableValue, Value, FContureEnable);
-  FContureEnable = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeContureLength(float Value) {
-  Record(ContureLengthValue, Value, FContureLength);
-  FContureLength = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeContureColor(TColor32 Value) {
-  Record(ContureColorValue, uint32_t(Value), uint32_t(FContureColor));
-  FContureColor = Value;
-  DoOnRebuild();
-}
-
-void TGR32_Text::ChangeText(const QString& Value) {
-  Record(TextValue, Value, FText);
-  FText = Value;
-  SetLines(FText);
-  DoOnRebuild();
-}
+void TGR32_Text::ChangeCoreAngle(float Value) { ChangeProperty(Row<2>(), Value); }
+void TGR32_Text::ChangeCoreLineOffset(float Value) { ChangeProperty(Row<3>(), Value); }
+void TGR32_Text::ChangeCoreHAlign(TGR32_TextHAlign Value) { ChangeProperty(Row<4>(), Value); }
+void TGR32_Text::ChangeCoreVAlign(TGR32_TextVAlign Value) { ChangeProperty(Row<5>(), Value); }
+void TGR32_Text::ChangeFillMode(TGR32_TextFillMode Value) { ChangeProperty(Row<6>(), Value); }
+void TGR32_Text::ChangeFillSolid(TColor32 Value) { ChangeProperty(Row<7>(), Value); }
+void TGR32_Text::ChangeContureEnable(bool Value) { ChangeProperty(Row<8>(), Value); }
+void TGR32_Text::ChangeContureLength(float Value) { ChangeProperty(Row<9>(), Value); }
+void TGR32_Text::ChangeContureColor(TColor32 Value) { ChangeProperty(Row<10>(), Value); }
+void TGR32_Text::ChangeText(QString Value) { ChangeProperty(Row<11>(), std::move(Value)); }
 
 void TGR32_Text::SetLines(const QString& Text) {
   FGlyphCacheValid = false;
@@ -343,20 +269,13 @@ void TGR32_Text::DoOnRebuild() {
 void TGR32_Text::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   if (Mode != TGR32_HistoryNoteMode::hnmUndo && Mode != TGR32_HistoryNoteMode::hnmRedo) return;
   auto Name = [&](QStringView V) { return HistoryValueName(FHistoryName, V); };
-  bool Found = false;
+  bool Found = Properties::NoteHolds(Table(), Note, FHistoryName);
+  Properties::ApplyNote(*this, Table(), Note, FHistoryName);
+  THistoryValue Recorded;
+  // The same split as the setter's, so that undo and redo give the lines the text had.
+  if (Note.GetValue(Name(TextValue), Recorded)) SetLines(FText);
   int64_t I = 0;
-  uint32_t C = 0;
   float F = 0;
-  bool B = false;
-  QString S;
-  if (GetValue(Note, Name(FontNameValue), S)) {
-    FFontName = S;
-    Found = true;
-  }
-  if (GetValue(Note, Name(FontHeightValue), F)) {
-    FFontHeight = F;
-    Found = true;
-  }
   if (GetValue(Note, Name(FontStyleValue), I)) {
     FFontStyle = TFontStyles::FromBits(uint32_t(I) & 0xFF);
     Found = true;
@@ -375,48 +294,6 @@ void TGR32_Text::HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mod
   }
   if (GetValue(Note, Name(FontSkewYValue), F)) {
     FFontSkew.Y = F;
-    Found = true;
-  }
-  if (GetValue(Note, Name(CoreAngleValue), F)) {
-    FCoreAngle = F;
-    Found = true;
-  }
-  if (GetValue(Note, Name(CoreLineOffsetValue), F)) {
-    FCoreLineOffset = F;
-    Found = true;
-  }
-  if (GetValue(Note, Name(CoreHAlignValue), I)) {
-    FCoreHAlign = static_cast<TGR32_TextHAlign>(int32_t(I));
-    Found = true;
-  }
-  if (GetValue(Note, Name(CoreVAlignValue), I)) {
-    FCoreVAlign = static_cast<TGR32_TextVAlign>(int32_t(I));
-    Found = true;
-  }
-  if (GetValue(Note, Name(FillModeValue), I)) {
-    FFillMode = static_cast<TGR32_TextFillMode>(int32_t(I));
-    Found = true;
-  }
-  if (GetValue(Note, Name(FillSolidValue), C)) {
-    FFillSolid = C;
-    Found = true;
-  }
-  if (GetValue(Note, Name(ContureEnableValue), B)) {
-    FContureEnable = B;
-    Found = true;
-  }
-  if (GetValue(Note, Name(ContureLengthValue), F)) {
-    FContureLength = F;
-    Found = true;
-  }
-  if (GetValue(Note, Name(ContureColorValue), C)) {
-    FContureColor = C;
-    Found = true;
-  }
-  if (GetValue(Note, Name(TextValue), S)) {
-    FText = S;
-    // The same split as the setter's, so that undo and redo give the lines the text had.
-    SetLines(FText);
     Found = true;
   }
   if (Found) DoOnRebuild();
@@ -812,65 +689,34 @@ void TGR32_Text::Draw(TGR32_Bitmap& Buffer, TFloatRect Rect, float Scale) const 
 void TGR32_Text::GetUsesFile(QStringList& List) { FFillTexture->GetUsesFile(List); }
 
 void TGR32_Text::LoadSonTags(const TSonTag& Parent) {
+  const auto Set = [this](const auto& R, auto V) { SetProperty(R, V); };
   for (const TSonTag& Tag : Parent) {
     const QString& N = Tag.Name();
-    if (N == FontNameTag)
-      SetFontName(Tag.Value());
-    else if (N == FontHeightTag)
-      SetFontHeight(Tag.ValueFloat());
-    else if (N == FontStyleTag)
+    if (N == FontStyleTag)
       SetFontStyle(TFontStyles::FromBits(uint32_t(Tag.ValueInt()) & 0xFF));
     else if (N == FontScaleTag)
       SetFontScale(ReadPoint(Tag));
     else if (N == FontSkewTag)
       SetFontSkew(ReadPoint(Tag));
-    else if (N == CoreAngleTag)
-      SetCoreAngle(Tag.ValueFloat());
-    else if (N == CoreLineOffsetTag)
-      SetCoreLineOffset(Tag.ValueFloat());
-    else if (N == CoreHAlignTag)
-      SetCoreHAlign(static_cast<TGR32_TextHAlign>(Tag.ValueInt()));
-    else if (N == CoreVAlignTag)
-      SetCoreVAlign(static_cast<TGR32_TextVAlign>(Tag.ValueInt()));
-    else if (N == FillModeTag)
-      SetFillMode(static_cast<TGR32_TextFillMode>(Tag.ValueInt()));
-    else if (N == FillSolidTag)
-      SetFillSolid(Tag.ValueColor());
     else if (N == FillGradientTag)
       FFillGradient->LoadSonTags(Tag);
     else if (N == FillTextureTag)
       FFillTexture->LoadSonTags(Tag);
-    else if (N == ContureEnableTag)
-      SetContureEnable(Tag.ValueBool());
-    else if (N == ContureLengthTag)
-      SetContureLength(Tag.ValueFloat());
-    else if (N == ContureColorTag)
-      SetContureColor(Tag.ValueColor());
-    else if (N == TextTag)
-      SetText(Tag.Value());
-    else
+    else if (!Properties::LoadTag(Table(), Tag, Set))
       LoadSonTagsUnknown(Tag);
   }
 }
 
 void TGR32_Text::SaveSonTags(TSonTag& Parent) {
-  Parent.Add(FontNameTag.toString(), FFontName);
-  Parent.AddFloat(FontHeightTag.toString(), FFontHeight);
+  const auto Save = [&](const auto& R) { Properties::SaveTag(*this, R, Parent); };
+  Properties::ForEachIn<0, 2>(Table(), Save);
   Parent.AddInt(FontStyleTag.toString(), int64_t(FFontStyle.Bits()));
   WritePoint(Parent, FontScaleTag, FFontScale);
   WritePoint(Parent, FontSkewTag, FFontSkew);
-  Parent.AddFloat(CoreAngleTag.toString(), FCoreAngle);
-  Parent.AddFloat(CoreLineOffsetTag.toString(), FCoreLineOffset);
-  Parent.AddOrdinal(CoreHAlignTag.toString(), FCoreHAlign);
-  Parent.AddOrdinal(CoreVAlignTag.toString(), FCoreVAlign);
-  Parent.AddOrdinal(FillModeTag.toString(), FFillMode);
-  Parent.AddColor(FillSolidTag.toString(), FFillSolid);
+  Properties::ForEachIn<2, 8>(Table(), Save);
   FFillGradient->SaveSonTags(Parent.CreateTag(FillGradientTag.toString()));
   FFillTexture->SaveSonTags(Parent.CreateTag(FillTextureTag.toString()));
-  Parent.AddBool(ContureEnableTag.toString(), FContureEnable);
-  Parent.AddFloat(ContureLengthTag.toString(), FContureLength);
-  Parent.AddColor(ContureColorTag.toString(), FContureColor);
-  Parent.Add(TextTag.toString(), FText);
+  Properties::ForEachIn<8, 12>(Table(), Save);
   SaveSonTagsUnknown(Parent);
 }
 

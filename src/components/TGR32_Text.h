@@ -16,6 +16,7 @@
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_Gradient.h"
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/Geometry.h"
 #include "raster/TColor32.h"
 
@@ -114,6 +115,30 @@ class TGR32_Text : public THistoryTarget {
   static constexpr QStringView ContureLengthTag = u"ContureLength";
   static constexpr QStringView ContureColorTag = u"ContureColor";
   static constexpr QStringView TextTag = u"Text";
+
+  /// The text's single-valued properties in tag order, with their defaults (font style, scale
+  /// and skew, written after FontHeight, and the fills, written after FillSolid, are kept by
+  /// hand). Font name and height default to the engine's current defaults.
+  static auto PropertyTable() {
+    using T = TGR32_Text;
+    return std::tuple{
+        Property(FontNameValue, FontNameTag, &T::FFontName, DefaultFontName(), &T::ChangeFontName),
+        Property(FontHeightValue, FontHeightTag, &T::FFontHeight, DefaultFontHeight(), &T::ChangeFontHeight),
+        Property(CoreAngleValue, CoreAngleTag, &T::FCoreAngle, 0.0f, &T::ChangeCoreAngle),
+        Property(CoreLineOffsetValue, CoreLineOffsetTag, &T::FCoreLineOffset, -0.25f, &T::ChangeCoreLineOffset),
+        Property(CoreHAlignValue, CoreHAlignTag, &T::FCoreHAlign, TGR32_TextHAlign::tahCenter, &T::ChangeCoreHAlign,
+                 Offered(0, 2)),
+        Property(CoreVAlignValue, CoreVAlignTag, &T::FCoreVAlign, TGR32_TextVAlign::tavCenter, &T::ChangeCoreVAlign,
+                 Offered(0, 2)),
+        Property(FillModeValue, FillModeTag, &T::FFillMode, TGR32_TextFillMode::tfmGradient, &T::ChangeFillMode,
+                 Offered(0, 2)),
+        Property(FillSolidValue, FillSolidTag, &T::FFillSolid, TColor32(0xFF000000), &T::ChangeFillSolid),
+        Property(ContureEnableValue, ContureEnableTag, &T::FContureEnable, true, &T::ChangeContureEnable),
+        Property(ContureLengthValue, ContureLengthTag, &T::FContureLength, 5.0f, &T::ChangeContureLength,
+                 Offered(0, MaxContureLength)),
+        Property(ContureColorValue, ContureColorTag, &T::FContureColor, TColor32(0xFF1A1A1A), &T::ChangeContureColor),
+        Property(TextValue, TextTag, &T::FText, QString(), &T::ChangeText)};
+  }
 
   /// History: not owned, may be null. The gradient and the texture record into it too.
   explicit TGR32_Text(TGR32_History* History = nullptr);
@@ -239,10 +264,15 @@ class TGR32_Text : public THistoryTarget {
   /// Undo and redo: writes the note's values of this text straight into the fields and notifies.
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
 
+  /// What every Change operation of a table row does: records the change (when a history is
+  /// attached), stores the value (a new text is split into lines) and notifies.
+  template <typename V>
+  void ChangeProperty(const TProperty<TGR32_Text, V>& Row, V Value);
+
  protected:
   virtual void LoadSonTagsUnknown(const TSonTag& Tag);
   virtual void SaveSonTagsUnknown(TSonTag& Parent);
-  virtual void ChangeFontName(const QString& Value);
+  virtual void ChangeFontName(QString Value);
   virtual void ChangeFontHeight(float Value);
   virtual void ChangeFontStyle(TFontStyles Value);
   virtual void ChangeFontScale(TFloatPoint Value);
@@ -256,7 +286,7 @@ class TGR32_Text : public THistoryTarget {
   virtual void ChangeContureEnable(bool Value);
   virtual void ChangeContureLength(float Value);
   virtual void ChangeContureColor(TColor32 Value);
-  virtual void ChangeText(const QString& Value);
+  virtual void ChangeText(QString Value);
 
  private:
   struct TLayoutLine;
@@ -264,6 +294,10 @@ class TGR32_Text : public THistoryTarget {
   const std::vector<TGlyphLine>& GlyphLines() const;
   void Record(QStringView Value, const THistoryValue& NewValue, const THistoryValue& OldValue);
   void AssignCommon(const TGR32_Text& Source, bool Style);
+  /// The setter of a table row: a number that is not finite is ignored, as every number
+  /// setter of the text promises.
+  template <typename V>
+  void SetProperty(const TProperty<TGR32_Text, V>& Row, V Value);
   void SetLines(const QString& Text);
   /// The fill of the current mode for Buffer: a colour, or a pattern tiled from Origin (in
   /// Buffer's pixels) whose pixels are valid at least inside Needed. False for an unknown mode.
@@ -272,23 +306,24 @@ class TGR32_Text : public THistoryTarget {
 
   TGR32_History* FHistory = nullptr;  // not owned
   QString FHistoryName;
+  // Defaults of the table's fields: PropertyTable.
   QString FFontName;
   float FFontHeight;
   TFontStyles FFontStyle;
   TFloatPoint FFontScale{1, 1};
   TFloatPoint FFontSkew{0, 0};
-  float FCoreAngle = 0;
-  float FCoreLineOffset = -0.25f;
-  TGR32_TextHAlign FCoreHAlign = TGR32_TextHAlign::tahCenter;
-  TGR32_TextVAlign FCoreVAlign = TGR32_TextVAlign::tavCenter;
-  TGR32_TextFillMode FFillMode = TGR32_TextFillMode::tfmGradient;
-  TColor32 FFillSolid = 0xFF000000;
+  float FCoreAngle;
+  float FCoreLineOffset;
+  TGR32_TextHAlign FCoreHAlign;
+  TGR32_TextVAlign FCoreVAlign;
+  TGR32_TextFillMode FFillMode;
+  TColor32 FFillSolid;
   std::unique_ptr<TGR32_Gradient> FFillGradient;
   std::unique_ptr<TGR32_Bitmap> FFillTexture;
   float FFillTextureScale = 45;
-  bool FContureEnable = true;
-  float FContureLength = 5;
-  TColor32 FContureColor = 0xFF1A1A1A;
+  bool FContureEnable;
+  float FContureLength;
+  TColor32 FContureColor;
   QString FText;
   QStringList FStringList;
   bool FRebuildEnable = true;

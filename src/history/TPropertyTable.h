@@ -14,8 +14,11 @@
 #include <limits>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
+#include "history/TGR32_History.h"
 #include "history/TGR32_HistoryNote.h"
+#include "history/THistoryHandler.h"
 #include "history/THistoryValue.h"
 #include "raster/TColor32.h"
 #include "storage/TSonTag.h"
@@ -123,6 +126,16 @@ void ForEach(const Table& Rows, F&& Each) {
   std::apply([&](const auto&... Row) { (Each(Row), ...); }, Rows);
 }
 
+/// Calls F(Row) for rows From … To − 1 of Table, in order: for a class whose tags or values
+/// written by hand sit between its rows.
+template <std::size_t From, std::size_t To, typename Table, typename F>
+void ForEachIn(const Table& Rows, F&& Each) {
+  static_assert(From <= To && To <= std::tuple_size_v<Table>, "rows From … To − 1 of the table");
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (Each(std::get<From + I>(Rows)), ...);
+  }(std::make_index_sequence<To - From>{});
+}
+
 /// The rows' descriptions, for dialogs and the command line.
 template <typename Table>
 auto Infos(const Table& Rows) {
@@ -140,6 +153,18 @@ void Set(Owner& Object, const TProperty<Owner, V>& Row, std::type_identity_t<V> 
     (Object.*(Row.Change))(Value);
   else
     Object.ChangeProperty(Row, Value);
+}
+
+/// The usual body of a ChangeProperty before its notification: records the change in History
+/// (when there is one) under HistoryName with Owner's handler, then stores Value in the field.
+template <typename Owner, typename V>
+void RecordAndStore(Owner& Object, TGR32_History* History, const QString& HistoryName,
+                    const TProperty<Owner, V>& Row, V Value) {
+  V& Field = Object.*(Row.Field);
+  if (History)
+    History->RecordValue(&Object, THistoryHandlerFor<Owner>::Instance(), HistoryValueName(HistoryName, Row.Name),
+                         ToHistoryValue(Value), ToHistoryValue(Field));
+  Field = std::move(Value);
 }
 
 /// Row I of Owner's table, made once and kept for the program's life.
@@ -209,6 +234,18 @@ void ApplyNote(Owner& Object, const Table& Rows, const TGR32_HistoryNote& Note, 
     if (Note.GetValue(HistoryValueName(HistoryName, Row.Name), Recorded))
       Object.*(Row.Field) = FromHistoryValue<V>(Recorded);
   });
+}
+
+/// Whether Note holds a value of any row (for classes that notify after undo and redo only when
+/// something came back).
+template <typename Table>
+bool NoteHolds(const Table& Rows, const TGR32_HistoryNote& Note, const QString& HistoryName) {
+  bool Found = false;
+  THistoryValue Recorded;
+  ForEach(Rows, [&](const auto& Row) {
+    if (!Found) Found = Note.GetValue(HistoryValueName(HistoryName, Row.Name), Recorded);
+  });
+  return Found;
 }
 
 /// Every row's field at its default (for constructors: the table is where defaults live).
