@@ -127,16 +127,6 @@ void TGR32_CoreLayer::SetProperty(const TProperty<TGR32_CoreLayer, V>& Row, V Va
   SetUnlocked(*this, Row, Value);
 }
 
-template <typename V>
-void TGR32_CoreLayer::ChangeProperty(const TProperty<TGR32_CoreLayer, V>& Row, V Value) {
-  ChangeRow(*this, Row, Value, KeyPrefix, [&] {
-    // Caption and lock show nowhere on the page; a turn changes the outline and the bitmap.
-    if (Row.Name != AngleValue) return;
-    if (!FFastRebuild) NotifyPage();
-    Rebuild();
-  });
-}
-
 void TGR32_CoreLayer::SetCaption(const QString& Value) { SetProperty(Row<0>(), Value); }
 void TGR32_CoreLayer::ChangeCaption(QString Value) { ChangeProperty(Row<0>(), Value); }
 

@@ -295,10 +295,25 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
   static const THistoryHandler* Handler();
 
-  /// What the Change operations of the table do (ChangeValue with the row's value and key); a
-  /// turn also tells the page and renders again, caption and lock show nowhere on the page.
-  template <typename V>
-  void ChangeProperty(const TProperty<TGR32_CoreLayer, V>& Row, V Value);
+  /// What the Change operations of every layer class's table do (ChangeValue): record the row's
+  /// value under its name, store it in the row's field, raise Owner::KeyPrefix followed by the
+  /// name, then render again. Of the base's own rows only the angle renders (and tells the page):
+  /// caption and lock show nowhere on the page.
+  template <typename Owner, typename V>
+  void ChangeProperty(const TProperty<Owner, V>& Row, std::type_identity_t<V> Value) {
+    static_assert(std::is_base_of_v<TGR32_CoreLayer, Owner>, "a row of this layer's class");
+    V& Field = static_cast<Owner&>(*this).*(Row.Field);
+    ChangeValue(
+        Row.Name, ToHistoryValue(Value), ToHistoryValue(Field), PropertyKey(Owner::KeyPrefix, Row.Name),
+        [&] { Field = Value; },
+        [&] {
+          if constexpr (std::is_same_v<Owner, TGR32_CoreLayer>) {
+            if (Row.Name != AngleValue) return;
+            if (!FFastRebuild) NotifyPage();
+          }
+          Rebuild();
+        });
+  }
 
  protected:
   /// Values copied by Assign; subclasses copy theirs after calling the base.
@@ -360,17 +375,6 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   template <typename Owner>
   auto UnlockedSetter(Owner& Object) {
     return [this, &Object](const auto& Row, const auto& Value) { SetUnlocked(Object, Row, Value); };
-  }
-  /// A table row's change the layers' way: ChangeValue recording the row's value under its name,
-  /// storing it into the row's field of Object (this layer), raising Prefix and the row's
-  /// name, then Effect.
-  template <typename Owner, typename V, typename TEffect>
-  void ChangeRow(Owner& Object, const TProperty<Owner, V>& Row, const V& Value, QStringView Prefix,
-                 TEffect&& Effect) {
-    V& Field = Object.*(Row.Field);
-    ChangeValue(
-        Row.Name, ToHistoryValue(Value), ToHistoryValue(Field), PropertyKey(Prefix, Row.Name),
-        [&] { Field = Value; }, std::forward<TEffect>(Effect));
   }
 
   /// The value of Property in Note for the current mode, when present and of type T.

@@ -30,11 +30,6 @@ TGR32_ImageLayer::~TGR32_ImageLayer() = default;
 
 // ---------------------------------------------------------------- setters
 
-template <typename V>
-void TGR32_ImageLayer::ChangeProperty(const TProperty<TGR32_ImageLayer, V>& Row, V Value) {
-  ChangeRow(*this, Row, Value, KeyPrefix, [this] { Rebuild(); });
-}
-
 void TGR32_ImageLayer::SetFlipX(bool Value) { SetUnlocked(*this, Row<0>(), Value); }
 void TGR32_ImageLayer::SetFlipY(bool Value) { SetUnlocked(*this, Row<1>(), Value); }
 void TGR32_ImageLayer::ChangeFlipX(bool Value) { ChangeProperty(Row<0>(), Value); }

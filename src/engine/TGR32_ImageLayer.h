@@ -58,10 +58,6 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   void DoRebuild() override;
   void GetUsesFile(QStringList& List) override;
 
-  /// What the Change operations of the table do: the layer's ChangeValue, then render again.
-  template <typename V>
-  void ChangeProperty(const TProperty<TGR32_ImageLayer, V>& Row, V Value);
-
  protected:
   /// Fills the working image; the base only gives it the page bitmap's resampler.
   virtual void DoRebuildImage();

@@ -71,11 +71,6 @@ TGR32_PictureLayer::~TGR32_PictureLayer() = default;
 
 // ---------------------------------------------------------------- setters
 
-template <typename V>
-void TGR32_PictureLayer::ChangeProperty(const TProperty<TGR32_PictureLayer, V>& Row, V Value) {
-  ChangeRow(*this, Row, Value, KeyPrefix, [this] { Rebuild(); });
-}
-
 void TGR32_PictureLayer::SetOrder(TGR32_PictureLayerOrder Value) { SetUnlocked(*this, Row<0>(), Value); }
 void TGR32_PictureLayer::SetAutoCrop(bool Value) { SetUnlocked(*this, Row<1>(), Value); }
 void TGR32_PictureLayer::SetMaskEnable(bool Value) { SetUnlocked(*this, Row<2>(), Value); }

@@ -136,10 +136,6 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
     FPrefetchSlot = Slot;
   }
 
-  /// What the Change operations of the table do: the layer's ChangeValue, then render again.
-  template <typename V>
-  void ChangeProperty(const TProperty<TGR32_PictureLayer, V>& Row, V Value);
-
  protected:
   void DoRebuildImage() override;
   void AssignValues(const TGR32_CoreLayer& Source) override;

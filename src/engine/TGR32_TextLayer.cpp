@@ -38,11 +38,6 @@ TGR32_TextLayer::~TGR32_TextLayer() { FText->OnRebuild = nullptr; }
 
 // ---------------------------------------------------------------- setters
 
-template <typename V>
-void TGR32_TextLayer::ChangeProperty(const TProperty<TGR32_TextLayer, V>& Row, V Value) {
-  ChangeRow(*this, Row, Value, KeyPrefix, [this] { Rebuild(); });
-}
-
 void TGR32_TextLayer::SetStretch(bool Value) { SetUnlocked(*this, StretchRow(), Value); }
 void TGR32_TextLayer::ChangeStretch(bool Value) { ChangeProperty(StretchRow(), Value); }
 

@@ -69,10 +69,6 @@ class TGR32_TextLayer : public TGR32_ImageLayer {
   /// The image layer's files, then the text's (its texture).
   void GetUsesFile(QStringList& List) override;
 
-  /// What the Change operations of the table do: the layer's ChangeValue, then render again.
-  template <typename V>
-  void ChangeProperty(const TProperty<TGR32_TextLayer, V>& Row, V Value);
-
  protected:
   /// Fits (with Stretch) and draws the text into a working image of its full extent (the whole
   /// target size without Stretch), then the shadow. When the fitting changed the text's size,
