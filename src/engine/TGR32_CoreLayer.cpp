@@ -22,6 +22,16 @@ namespace mozaro {
 
 namespace {
 
+// The table, made once.
+const auto& Table() {
+  static const auto Rows = TGR32_CoreLayer::PropertyTable();
+  return Rows;
+}
+template <std::size_t I>
+const auto& Row() {
+  return std::get<I>(Table());
+}
+
 // One counter for the whole program run, raised at every layer creation.
 int32_t& LayerCounter() {
   static int32_t Counter = 0;
@@ -42,6 +52,8 @@ TGR32_CoreLayer::TGR32_CoreLayer(TLayerCollection* LayerCollection) : TPositione
     FHistory = List->History();
     if (FPage) FProject = FPage->Project();
   }
+  Properties::SetDefaults(*this, Table());
+  FLock = LockProperty().Default;
   TGR32_History::GenName(FHistoryName);
   FCaption = CaptionPrefix() + QString::number(++LayerCounter());
 
@@ -86,8 +98,7 @@ void TGR32_CoreLayer::Assign(const TGR32_CoreLayer& Source) {
 }
 
 void TGR32_CoreLayer::AssignValues(const TGR32_CoreLayer& Source) {
-  SetCaption(Source.Caption());
-  SetAngle(Source.Angle());
+  Properties::AssignAll(Source, Table(), [this](const auto& R, const auto& V) { SetProperty(R, V); });
   SetLocation(Source.Location());
   SetMasterAlpha(Source.MasterAlpha());
   FShadow->Assign(*Source.FShadow);
@@ -105,23 +116,22 @@ void TGR32_CoreLayer::RecordValues(std::initializer_list<TRecordedValue> Values)
   Change.Commit();
 }
 
-void TGR32_CoreLayer::SetCaption(const QString& Value) {
-  if (FLock || Value == FCaption) return;
-  ChangeCaption(Value);
+template <typename V>
+void TGR32_CoreLayer::SetProperty(const TProperty<TGR32_CoreLayer, V>& Row, V Value) {
+  if constexpr (std::is_floating_point_v<V>) {
+    if (Row.Field == &TGR32_CoreLayer::FAngle) {
+      if (!std::isfinite(Value)) return;
+      Value = NormalizeAngle(Value);
+    }
+  }
+  SetUnlocked(*this, Row, Value);
 }
 
-void TGR32_CoreLayer::ChangeCaption(const QString& Value) {
-  ChangeValue(CaptionValue, Value, FCaption, KeyCaption, [&] { FCaption = Value; });
-}
+void TGR32_CoreLayer::SetCaption(const QString& Value) { SetProperty(Row<0>(), Value); }
+void TGR32_CoreLayer::ChangeCaption(QString Value) { ChangeProperty(Row<0>(), Value); }
 
-void TGR32_CoreLayer::SetLock(bool Value) {
-  if (Value == FLock) return;
-  ChangeLock(Value);
-}
-
-void TGR32_CoreLayer::ChangeLock(bool Value) {
-  ChangeValue(LockValue, Value, FLock, KeyLock, [&] { FLock = Value; });
-}
+void TGR32_CoreLayer::SetLock(bool Value) { Properties::Set(*this, LockProperty(), Value); }
+void TGR32_CoreLayer::ChangeLock(bool Value) { ChangeProperty(LockProperty(), Value); }
 
 float TGR32_CoreLayer::NormalizeAngle(float Value) {
   // The result equals adding or taking off 360 one step at a time, without the loop.
@@ -137,21 +147,8 @@ float TGR32_CoreLayer::NormalizeAngle(float Value) {
   return Value;
 }
 
-void TGR32_CoreLayer::SetAngle(float Value) {
-  if (!std::isfinite(Value) || FLock) return;
-  Value = NormalizeAngle(Value);
-  if (Value == FAngle) return;
-  ChangeAngle(Value);
-}
-
-void TGR32_CoreLayer::ChangeAngle(float Value) {
-  ChangeValue(
-      AngleValue, Value, FAngle, KeyAngle, [&] { FAngle = Value; },
-      [&] {
-        if (!FFastRebuild) NotifyPage();
-        Rebuild();
-      });
-}
+void TGR32_CoreLayer::SetAngle(float Value) { SetProperty(Row<1>(), Value); }
+void TGR32_CoreLayer::ChangeAngle(float Value) { ChangeProperty(Row<1>(), Value); }
 
 void TGR32_CoreLayer::SetHandles(TGR32_CoreLayerHandles Value) {
   if (FLock || Value == FHandles) return;
@@ -509,10 +506,7 @@ void TGR32_CoreLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryN
     NoteValue(Note, LocationBottomValue, L.Bottom);
     SetLocation(L);
   }
-  QString Caption;
-  if (NoteValue(Note, CaptionValue, Caption)) SetCaption(Caption);
-  float Angle = 0;
-  if (NoteValue(Note, AngleValue, Angle)) SetAngle(Angle);
+  Properties::ApplyNoteThrough(Table(), Note, FHistoryName, [this](const auto& R, const auto& V) { SetProperty(R, V); });
   if (NoteValue(Note, MasterAlphaValue, I)) FBitmap->SetMasterAlpha(uint8_t(std::clamp<int64_t>(I, 0, 255)));
 }
 
@@ -702,14 +696,12 @@ bool TGR32_CoreLayer::PaintToMode() const { return FPage && FPage->PaintToMode()
 void TGR32_CoreLayer::GetUsesFile(QStringList& List) { FBitmap->GetUsesFile(List); }
 
 void TGR32_CoreLayer::LoadSonTags(const TSonTag& Parent) {
+  const auto Set = [this](const auto& R, const auto& V) { SetProperty(R, V); };
   for (const TSonTag& Tag : Parent) {
+    if (Properties::LoadTag(Table(), Tag, Set)) continue;
     const QString& Name = Tag.Name();
     if (Name == VisibleTag) {
       SetVisible(Tag.ValueBool());
-    } else if (Name == CaptionTag) {
-      SetCaption(Tag.Value());
-    } else if (Name == AngleTag) {
-      SetAngle(Tag.ValueFloat());
     } else if (Name == LocationTag) {
       TFloatRect R;
       Tag.ReadFloat(LeftTag, R.Left);
@@ -737,8 +729,7 @@ void TGR32_CoreLayer::LoadSonTags(const TSonTag& Parent) {
 
 void TGR32_CoreLayer::SaveSonTags(TSonTag& Parent) {
   Parent.AddBool(VisibleTag.toString(), Visible());
-  Parent.Add(CaptionTag.toString(), FCaption);
-  Parent.AddFloat(AngleTag.toString(), FAngle);
+  Properties::SaveTags(*this, Table(), Parent);
   const TPoint P = PageSize();
   const TFloatRect R = RectToRelative(Location(), float(P.X), float(P.Y));
   TSonTag& Loc = Parent.CreateTag(LocationTag.toString());

@@ -16,6 +16,7 @@
 #include "engine/TGR32_BitmapStripple.h"
 #include "engine/EngineValues.h"
 #include "history/TGR32_History.h"
+#include "history/TPropertyTable.h"
 #include "raster/Geometry.h"
 #include "raster/TPositionedLayer.h"
 #include "raster/TSet.h"
@@ -82,7 +83,8 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   static constexpr QStringView LocationRightValue = u".Location.Right";
   static constexpr QStringView LocationBottomValue = u".Location.Bottom";
 
-  // Rebuild keys.
+  // Rebuild keys. A table property's change raises KeyPrefix followed by its history value's name.
+  static constexpr QStringView KeyPrefix = u"Layer";
   static constexpr QStringView KeyCaption = u"Layer.Caption";
   static constexpr QStringView KeyLock = u"Layer.Lock";
   static constexpr QStringView KeyAngle = u"Layer.Angle";
@@ -108,6 +110,22 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   static constexpr QStringView MasterAlphaTag = u"MasterAlpha";
   static constexpr QStringView ShadowTag = u"Shadow";
   static constexpr QStringView FiltersTag = u"Filters";
+
+  /// The layer's own properties in tag order, refused while the layer is locked. The caption's
+  /// default is replaced by a numbered one when a layer is made.
+  static auto PropertyTable() {
+    using L = TGR32_CoreLayer;
+    return std::tuple{Property(CaptionValue, CaptionTag, &L::FCaption, QString(), &L::ChangeCaption),
+                      Property(AngleValue, AngleTag, &L::FAngle, 0.0f, &L::ChangeAngle, Offered(0, 360))};
+  }
+  /// The lock that guards them: not kept in a tree; Assign takes it last and undo puts it back
+  /// after the values it guards.
+  static constexpr auto LockProperty() {
+    using L = TGR32_CoreLayer;
+    return Property(LockValue, QStringView(), &L::FLock, false, &L::ChangeLock);
+  }
+  /// The rebuild key of a table property of a class: the class's key prefix and the value's name.
+  static QString PropertyKey(QStringView Prefix, QStringView Name) { return Prefix.toString().append(Name); }
 
   /// Page size assumed by the default placements of a layer without a page.
   static constexpr int32_t NoPageSize = 500;
@@ -277,6 +295,26 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   void HistoryApply(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode);
   static const THistoryHandler* Handler();
 
+  /// What the Change operations of every layer class's table do (ChangeValue): record the row's
+  /// value under its name, store it in the row's field, raise Owner::KeyPrefix followed by the
+  /// name, then render again. Of the base's own rows only the angle renders (and tells the page):
+  /// caption and lock show nowhere on the page.
+  template <typename Owner, typename V>
+  void ChangeProperty(const TProperty<Owner, V>& Row, std::type_identity_t<V> Value) {
+    static_assert(std::is_base_of_v<TGR32_CoreLayer, Owner>, "a row of this layer's class");
+    V& Field = static_cast<Owner&>(*this).*(Row.Field);
+    ChangeValue(
+        Row.Name, ToHistoryValue(Value), ToHistoryValue(Field), PropertyKey(Owner::KeyPrefix, Row.Name),
+        [&] { Field = Value; },
+        [&] {
+          if constexpr (std::is_same_v<Owner, TGR32_CoreLayer>) {
+            if (Row.Name != AngleValue) return;
+            if (!FFastRebuild) NotifyPage();
+          }
+          Rebuild();
+        });
+  }
+
  protected:
   /// Values copied by Assign; subclasses copy theirs after calling the base.
   virtual void AssignValues(const TGR32_CoreLayer& Source);
@@ -286,7 +324,7 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   virtual void SaveSonTagsUnknown(TSonTag& Parent);
 
   virtual void ChangeIndex(int32_t Value);
-  virtual void ChangeCaption(const QString& Value);
+  virtual void ChangeCaption(QString Value);
   virtual void ChangeLock(bool Value);
   virtual void ChangeAngle(float Value);
   virtual void ChangeHandles(TGR32_CoreLayerHandles Value);
@@ -328,6 +366,17 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
     ChangeValue(Property, NewValue, OldValue, Key, std::forward<TStore>(Store), [] {});
   }
 
+  /// The setter of a table row of Object (this layer): refused while the layer is locked.
+  template <typename Owner, typename V>
+  void SetUnlocked(Owner& Object, const TProperty<Owner, V>& Row, std::type_identity_t<V> Value) {
+    if (!FLock) Properties::Set(Object, Row, Value);
+  }
+  /// SetUnlocked on Object, as the table helpers (LoadTag, AssignAll, ApplyNoteThrough) call a setter.
+  template <typename Owner>
+  auto UnlockedSetter(Owner& Object) {
+    return [this, &Object](const auto& Row, const auto& Value) { SetUnlocked(Object, Row, Value); };
+  }
+
   /// The value of Property in Note for the current mode, when present and of type T.
   template <typename T>
   bool NoteValue(const TGR32_HistoryNote& Note, QStringView Property, T& Out) const;
@@ -339,6 +388,9 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   /// Moves this layer (unrecorded) so that Target live layers come before it.
   void MoveToLivePosition(int Target);
   void Unselect();
+  /// The setter of a row of PropertyTable: the angle is ignored when not finite and normalised.
+  template <typename V>
+  void SetProperty(const TProperty<TGR32_CoreLayer, V>& Row, V Value);
   /// Frees this layer through its list (from a history handler). Nothing outside a list.
   bool FreeSelf();
   int32_t FindOrderIndex(int32_t Step) const;
@@ -350,9 +402,10 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   bool FDeleted = false;
   // Live position when the layer was last hidden; it comes back there when shown again.
   int FHiddenAt = 0;
+  // Defaults: PropertyTable and LockProperty.
   QString FCaption;
-  bool FLock = false;
-  float FAngle = 0;
+  bool FLock;
+  float FAngle;
   float FSaveAngle = 0;
   TFloatRect FSaveLocation;
   TGR32_CoreLayerHandles FHandles;

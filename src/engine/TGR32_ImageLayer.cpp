@@ -14,48 +14,39 @@
 
 namespace mozaro {
 
+namespace {
+template <std::size_t I>
+const auto& Row() {
+  return Properties::Row<TGR32_ImageLayer, I>();
+}
+}  // namespace
+
 TGR32_ImageLayer::TGR32_ImageLayer(TLayerCollection* LayerCollection)
-    : TGR32_CoreLayer(LayerCollection), FImage(std::make_unique<TGR32_Bitmap>()) {}
+    : TGR32_CoreLayer(LayerCollection), FImage(std::make_unique<TGR32_Bitmap>()) {
+  Properties::SetDefaults(*this, PropertyTable());
+}
 
 TGR32_ImageLayer::~TGR32_ImageLayer() = default;
 
 // ---------------------------------------------------------------- setters
 
-void TGR32_ImageLayer::SetFlipX(bool Value) {
-  if (Lock() || Value == FFlipX) return;
-  ChangeFlipX(Value);
-}
-
-void TGR32_ImageLayer::SetFlipY(bool Value) {
-  if (Lock() || Value == FFlipY) return;
-  ChangeFlipY(Value);
-}
-
-void TGR32_ImageLayer::ChangeFlipX(bool Value) {
-  ChangeValue(
-      FlipXValue, Value, FFlipX, KeyFlipX, [&] { FFlipX = Value; }, [&] { Rebuild(); });
-}
-
-void TGR32_ImageLayer::ChangeFlipY(bool Value) {
-  ChangeValue(
-      FlipYValue, Value, FFlipY, KeyFlipY, [&] { FFlipY = Value; }, [&] { Rebuild(); });
-}
+void TGR32_ImageLayer::SetFlipX(bool Value) { SetUnlocked(*this, Row<0>(), Value); }
+void TGR32_ImageLayer::SetFlipY(bool Value) { SetUnlocked(*this, Row<1>(), Value); }
+void TGR32_ImageLayer::ChangeFlipX(bool Value) { ChangeProperty(Row<0>(), Value); }
+void TGR32_ImageLayer::ChangeFlipY(bool Value) { ChangeProperty(Row<1>(), Value); }
 
 void TGR32_ImageLayer::AssignValues(const TGR32_CoreLayer& Source) {
   TGR32_CoreLayer::AssignValues(Source);
   // A copy keeps the mirroring and placeholder colour of the original.
   if (const auto* Other = dynamic_cast<const TGR32_ImageLayer*>(&Source)) {
-    SetFlipX(Other->FFlipX);
-    SetFlipY(Other->FFlipY);
+    Properties::AssignAll(*Other, PropertyTable(), UnlockedSetter(*this));
     FColor = Other->FColor;
   }
 }
 
 void TGR32_ImageLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   TGR32_CoreLayer::HistoryApplyValues(Note, Mode);
-  bool B = false;
-  if (NoteValue(Note, FlipXValue, B)) SetFlipX(B);
-  if (NoteValue(Note, FlipYValue, B)) SetFlipY(B);
+  Properties::ApplyNoteThrough(PropertyTable(), Note, HistoryName(), UnlockedSetter(*this));
   NotifyPage();
 }
 
@@ -143,19 +134,12 @@ void TGR32_ImageLayer::GetUsesFile(QStringList& List) {
 // ---------------------------------------------------------------- persistence
 
 void TGR32_ImageLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
-  if (Tag.Name() == FlipXTag) {
-    SetFlipX(Tag.ValueBool());
-  } else if (Tag.Name() == FlipYTag) {
-    SetFlipY(Tag.ValueBool());
-  } else {
-    TGR32_CoreLayer::LoadSonTagsUnknown(Tag);
-  }
+  if (!Properties::LoadTag(PropertyTable(), Tag, UnlockedSetter(*this))) TGR32_CoreLayer::LoadSonTagsUnknown(Tag);
 }
 
 void TGR32_ImageLayer::SaveSonTagsUnknown(TSonTag& Parent) {
   TGR32_CoreLayer::SaveSonTagsUnknown(Parent);
-  Parent.AddBool(FlipXTag.toString(), FFlipX);
-  Parent.AddBool(FlipYTag.toString(), FFlipY);
+  Properties::SaveTags(*this, PropertyTable(), Parent);
 }
 
 }  // namespace mozaro

@@ -18,6 +18,8 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
 
   static constexpr QStringView FlipXValue = u".FlipX";
   static constexpr QStringView FlipYValue = u".FlipY";
+  /// Rebuild keys of the table's properties: this, then the history value's name.
+  static constexpr QStringView KeyPrefix = u"LayerImage";
   static constexpr QStringView KeyFlipX = u"LayerImage.FlipX";
   static constexpr QStringView KeyFlipY = u"LayerImage.FlipY";
   static constexpr QStringView FlipXTag = u"FlipX";
@@ -29,6 +31,13 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   /// Caps of a layer's own bitmap (a side, and pixels in all); see TargetSize.
   static constexpr double MaxLayerSide = 32767;
   static constexpr double MaxLayerPixels = 268435456;
+
+  /// The mirroring, in tag order; refused while the layer is locked.
+  static constexpr auto PropertyTable() {
+    using L = TGR32_ImageLayer;
+    return std::tuple{Property(FlipXValue, FlipXTag, &L::FFlipX, false, &L::ChangeFlipX),
+                      Property(FlipYValue, FlipYTag, &L::FFlipY, false, &L::ChangeFlipY)};
+  }
 
   explicit TGR32_ImageLayer(TLayerCollection* LayerCollection);
   ~TGR32_ImageLayer() override;
@@ -71,8 +80,9 @@ class TGR32_ImageLayer : public TGR32_CoreLayer {
   TPoint PagePixelSize() const;
 
  private:
-  bool FFlipX = false;
-  bool FFlipY = false;
+  // Defaults: PropertyTable.
+  bool FFlipX;
+  bool FFlipY;
   std::unique_ptr<TGR32_Bitmap> FImage;
   TColor32 FColor = DefaultColor;
 };

@@ -37,6 +37,11 @@ class TBlankScope {
   TGR32_BitmapFlags FSaved;
 };
 
+template <std::size_t I>
+const auto& Row() {
+  return Properties::Row<TGR32_PictureLayer, I>();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -46,6 +51,7 @@ TGR32_PictureLayer::TGR32_PictureLayer(TLayerCollection* LayerCollection)
       FPicture(std::make_unique<TGR32_Bitmap>(History())),
       FMask(std::make_unique<TGR32_Bitmap>(History())),
       FFrame(std::make_unique<TGR32_FrameBitmap>(History())) {
+  Properties::SetDefaults(*this, PropertyTable());
   if (Project()) FAutoCrop = Project()->LayerPictureAutoCrop();
   auto OnBitmap = [this](TGR32_Bitmap&) {
     TLayerChangeScope Scope(*this);
@@ -65,20 +71,16 @@ TGR32_PictureLayer::~TGR32_PictureLayer() = default;
 
 // ---------------------------------------------------------------- setters
 
-void TGR32_PictureLayer::SetOrder(TGR32_PictureLayerOrder Value) {
-  if (Lock() || Value == FOrder) return;
-  ChangeOrder(Value);
-}
+void TGR32_PictureLayer::SetOrder(TGR32_PictureLayerOrder Value) { SetUnlocked(*this, Row<0>(), Value); }
+void TGR32_PictureLayer::SetAutoCrop(bool Value) { SetUnlocked(*this, Row<1>(), Value); }
+void TGR32_PictureLayer::SetMaskEnable(bool Value) { SetUnlocked(*this, Row<2>(), Value); }
+void TGR32_PictureLayer::SetContureEnable(bool Value) { SetUnlocked(*this, Row<3>(), Value); }
+void TGR32_PictureLayer::SetContureColor(TColor32 Value) { SetUnlocked(*this, Row<4>(), Value); }
 
-void TGR32_PictureLayer::ChangeOrder(TGR32_PictureLayerOrder Value) {
-  ChangeValue(
-      OrderValue, int64_t(Value), int64_t(FOrder), KeyOrder, [&] { FOrder = Value; }, [&] { Rebuild(); });
-}
-
-void TGR32_PictureLayer::SetAutoCrop(bool Value) {
-  if (Lock() || Value == FAutoCrop) return;
-  ChangeAutoCrop(Value);
-}
+void TGR32_PictureLayer::ChangeOrder(TGR32_PictureLayerOrder Value) { ChangeProperty(Row<0>(), Value); }
+void TGR32_PictureLayer::ChangeMaskEnable(bool Value) { ChangeProperty(Row<2>(), Value); }
+void TGR32_PictureLayer::ChangeContureEnable(bool Value) { ChangeProperty(Row<3>(), Value); }
+void TGR32_PictureLayer::ChangeContureColor(TColor32 Value) { ChangeProperty(Row<4>(), Value); }
 
 void TGR32_PictureLayer::ChangeAutoCrop(bool Value) {
   // While AutoCrop is on, renders recompute the crop unrecorded, so the stored crop depends on
@@ -98,8 +100,7 @@ void TGR32_PictureLayer::ChangeAutoCrop(bool Value) {
                   {CropRectBottomValue, Crop.Bottom, FCropRect.Bottom}});
     FCropRect = Crop;
   }
-  ChangeValue(
-      AutoCropValue, Value, FAutoCrop, KeyAutoCrop, [&] { FAutoCrop = Value; }, [&] { Rebuild(); });
+  ChangeProperty(Row<1>(), Value);
   if (Change) Change->Commit();
 }
 
@@ -131,26 +132,6 @@ void TGR32_PictureLayer::ChangeCropRect(TFloatRect Value) {
   if (!FAutoCrop) Rebuild();
 }
 
-void TGR32_PictureLayer::SetMaskEnable(bool Value) {
-  if (Lock() || Value == FMaskEnable) return;
-  ChangeMaskEnable(Value);
-}
-
-void TGR32_PictureLayer::ChangeMaskEnable(bool Value) {
-  ChangeValue(
-      MaskEnableValue, Value, FMaskEnable, KeyMaskEnable, [&] { FMaskEnable = Value; }, [&] { Rebuild(); });
-}
-
-void TGR32_PictureLayer::SetContureEnable(bool Value) {
-  if (Lock() || Value == FContureEnable) return;
-  ChangeContureEnable(Value);
-}
-
-void TGR32_PictureLayer::ChangeContureEnable(bool Value) {
-  ChangeValue(
-      ContureEnableValue, Value, FContureEnable, KeyContureEnable, [&] { FContureEnable = Value; }, [&] { Rebuild(); });
-}
-
 void TGR32_PictureLayer::SetContureSize(TRect Value) {
   if (Lock() || Value == FContureSize) return;
   ChangeContureSize(Value);
@@ -165,17 +146,6 @@ void TGR32_PictureLayer::ChangeContureSize(TRect Value) {
   FContureSize = Value;
   if (!FastRebuild()) RebuildEvent(KeyContureSize);
   Rebuild();
-}
-
-void TGR32_PictureLayer::SetContureColor(TColor32 Value) {
-  if (Lock() || Value == FContureColor) return;
-  ChangeContureColor(Value);
-}
-
-void TGR32_PictureLayer::ChangeContureColor(TColor32 Value) {
-  ChangeValue(
-      ContureColorValue, uint32_t(Value), uint32_t(FContureColor), KeyContureColor, [&] { FContureColor = Value; },
-      [&] { Rebuild(); });
 }
 
 // ---------------------------------------------------------------- crop and placement
@@ -361,15 +331,10 @@ void TGR32_PictureLayer::AssignValues(const TGR32_CoreLayer& Source) {
   TGR32_ImageLayer::AssignValues(Source);
   const auto* Other = dynamic_cast<const TGR32_PictureLayer*>(&Source);
   if (!Other) return;
-  SetOrder(Other->FOrder);
+  Properties::AssignAll(*Other, PropertyTable(), UnlockedSetter(*this));
+  // After AutoCrop: switching it off keeps the crop in effect; a copy takes the source's crop instead.
   SetCropRect(Other->FCropRect);
-  SetMaskEnable(Other->FMaskEnable);
-  SetContureEnable(Other->FContureEnable);
   SetContureSize(Other->FContureSize);
-  SetContureColor(Other->FContureColor);
-  SetAutoCrop(Other->FAutoCrop);
-  // Switching AutoCrop off keeps the crop in effect; a copy takes the source's crop instead.
-  if (!FAutoCrop) SetCropRect(Other->FCropRect);
   if (Lock()) return;
   FPicture->Assign(*Other->FPicture);
   FMask->Assign(*Other->FMask);
@@ -378,18 +343,12 @@ void TGR32_PictureLayer::AssignValues(const TGR32_CoreLayer& Source) {
 
 void TGR32_PictureLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   TGR32_ImageLayer::HistoryApplyValues(Note, Mode);
-  int64_t I = 0;
-  bool B = false;
-  uint32_t C = 0;
-  if (NoteValue(Note, OrderValue, I)) SetOrder(TGR32_PictureLayerOrder(uint8_t(I)));
-  if (NoteValue(Note, AutoCropValue, B)) SetAutoCrop(B);
-  if (NoteValue(Note, MaskEnableValue, B)) SetMaskEnable(B);
-  if (NoteValue(Note, ContureEnableValue, B)) SetContureEnable(B);
-  if (NoteValue(Note, ContureColorValue, C)) SetContureColor(C);
+  Properties::ApplyNoteThrough(PropertyTable(), Note, HistoryName(), UnlockedSetter(*this));
   NoteValue(Note, CropRectLeftValue, FCropRect.Left);
   NoteValue(Note, CropRectTopValue, FCropRect.Top);
   NoteValue(Note, CropRectRightValue, FCropRect.Right);
   NoteValue(Note, CropRectBottomValue, FCropRect.Bottom);
+  int64_t I = 0;
   auto ReadInt = [&](QStringView Property, int32_t& Field) {
     if (NoteValue(Note, Property, I)) Field = int32_t(I);
   };
@@ -414,12 +373,9 @@ void TGR32_PictureLayer::GetUsesFile(QStringList& List) {
 }
 
 void TGR32_PictureLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
+  if (Properties::LoadTag(PropertyTable(), Tag, UnlockedSetter(*this))) return;
   const QString& Name = Tag.Name();
-  if (Name == OrderTag) {
-    SetOrder(TGR32_PictureLayerOrder(uint8_t(Tag.ValueInt())));
-  } else if (Name == AutoCropTag) {
-    SetAutoCrop(Tag.ValueBool());
-  } else if (Name == CropRectTag) {
+  if (Name == CropRectTag) {
     TFloatRect R{0, 0, 1, 1};
     Tag.ReadFloat(LeftTag, R.Left);
     Tag.ReadFloat(TopTag, R.Top);
@@ -428,14 +384,10 @@ void TGR32_PictureLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
     SetCropRect(R);
   } else if (Name == PictureTag) {
     FPicture->LoadSonTags(Tag);
-  } else if (Name == MaskEnableTag) {
-    SetMaskEnable(Tag.ValueBool());
   } else if (Name == MaskTag) {
     FMask->LoadSonTags(Tag);
   } else if (Name == FrameTag) {
     FFrame->LoadSonTags(Tag);
-  } else if (Name == ContureEnableTag) {
-    SetContureEnable(Tag.ValueBool());
   } else if (Name == ContureSizeTag) {
     TRect R = FContureSize;
     Tag.ReadInt(LeftTag, R.Left);
@@ -443,8 +395,6 @@ void TGR32_PictureLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
     Tag.ReadInt(RightTag, R.Right);
     Tag.ReadInt(BottomTag, R.Bottom);
     SetContureSize(R);
-  } else if (Name == ContureColorTag) {
-    SetContureColor(Tag.ValueColor());
   } else {
     TGR32_ImageLayer::LoadSonTagsUnknown(Tag);
   }
@@ -452,8 +402,9 @@ void TGR32_PictureLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
 
 void TGR32_PictureLayer::SaveSonTagsUnknown(TSonTag& Parent) {
   TGR32_ImageLayer::SaveSonTagsUnknown(Parent);
-  Parent.AddOrdinal(OrderTag.toString(), FOrder);
-  Parent.AddBool(AutoCropTag.toString(), FAutoCrop);
+  // One by one: the crop, the files and the contour widths sit between the rows.
+  Properties::SaveTag(*this, Row<0>(), Parent);
+  Properties::SaveTag(*this, Row<1>(), Parent);
   if (!FAutoCrop) {
     TSonTag& Crop = Parent.CreateTag(CropRectTag.toString());
     Crop.AddFloat(LeftTag.toString(), FCropRect.Left);
@@ -465,16 +416,16 @@ void TGR32_PictureLayer::SaveSonTagsUnknown(TSonTag& Parent) {
     TBlankScope Blank(*FPicture, BlankImages(false));
     FPicture->SaveSonTags(Parent.CreateTag(PictureTag.toString()));
   }
-  Parent.AddBool(MaskEnableTag.toString(), FMaskEnable);
+  Properties::SaveTag(*this, Row<2>(), Parent);
   FMask->SaveSonTags(Parent.CreateTag(MaskTag.toString()));
   FFrame->SaveSonTags(Parent.CreateTag(FrameTag.toString()));
-  Parent.AddBool(ContureEnableTag.toString(), FContureEnable);
+  Properties::SaveTag(*this, Row<3>(), Parent);
   TSonTag& Size = Parent.CreateTag(ContureSizeTag.toString());
   Size.AddInt(LeftTag.toString(), FContureSize.Left);
   Size.AddInt(TopTag.toString(), FContureSize.Top);
   Size.AddInt(RightTag.toString(), FContureSize.Right);
   Size.AddInt(BottomTag.toString(), FContureSize.Bottom);
-  Parent.AddColor(ContureColorTag.toString(), FContureColor);
+  Properties::SaveTag(*this, Row<4>(), Parent);
 }
 
 }  // namespace mozaro

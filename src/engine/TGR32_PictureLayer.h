@@ -47,7 +47,8 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   static constexpr QStringView ContureSizeRightValue = u".ContureSize.Right";
   static constexpr QStringView ContureSizeBottomValue = u".ContureSize.Bottom";
 
-  // Rebuild keys.
+  // Rebuild keys. A table property's change raises KeyPrefix followed by its history value's name.
+  static constexpr QStringView KeyPrefix = u"LayerPicture";
   static constexpr QStringView KeyOrder = u"LayerPicture.Order";
   static constexpr QStringView KeyAutoCrop = u"LayerPicture.AutoCrop";
   static constexpr QStringView KeyCropRect = u"LayerPicture.CropRect";
@@ -72,6 +73,19 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
 
   /// Drawn instead of the photos while a page paints with pptfBlankImage (base data folder).
   static constexpr QStringView DrawBlankName = u"Image/DrawBlank.png";
+
+  /// The photo's single-value properties in tag order, refused while the layer is locked. The
+  /// crop and the contour widths are rectangles kept by hand between them; AutoCrop's default
+  /// is the project's when the layer has one.
+  static constexpr auto PropertyTable() {
+    using L = TGR32_PictureLayer;
+    return std::tuple{
+        Property(OrderValue, OrderTag, &L::FOrder, TGR32_PictureLayerOrder::ploPictureMaskFrame, &L::ChangeOrder),
+        Property(AutoCropValue, AutoCropTag, &L::FAutoCrop, true, &L::ChangeAutoCrop),
+        Property(MaskEnableValue, MaskEnableTag, &L::FMaskEnable, false, &L::ChangeMaskEnable),
+        Property(ContureEnableValue, ContureEnableTag, &L::FContureEnable, false, &L::ChangeContureEnable),
+        Property(ContureColorValue, ContureColorTag, &L::FContureColor, TColor32(0xFFFFFFFF), &L::ChangeContureColor)};
+  }
 
   explicit TGR32_PictureLayer(TLayerCollection* LayerCollection);
   ~TGR32_PictureLayer() override;
@@ -150,16 +164,17 @@ class TGR32_PictureLayer : public TGR32_ImageLayer {
   /// not the whole photo, comes out at S); false when there is nothing to read.
   bool PictureReadArguments(TPoint S, QString& File, TPoint& Size);
 
-  TGR32_PictureLayerOrder FOrder = TGR32_PictureLayerOrder::ploPictureMaskFrame;
-  bool FAutoCrop = true;
+  // Defaults of the single values: PropertyTable.
+  TGR32_PictureLayerOrder FOrder;
+  bool FAutoCrop;
   TFloatRect FCropRect{0, 0, 1, 1};
   std::unique_ptr<TGR32_Bitmap> FPicture;
-  bool FMaskEnable = false;
+  bool FMaskEnable;
   std::unique_ptr<TGR32_Bitmap> FMask;
   std::unique_ptr<TGR32_FrameBitmap> FFrame;
-  bool FContureEnable = false;
+  bool FContureEnable;
   TRect FContureSize{3, 3, 3, 3};
-  TColor32 FContureColor = 0xFFFFFFFF;
+  TColor32 FContureColor;
   TGR32_PicturePrefetch* FPrefetch = nullptr;  // not owned; only while a page paints
   int32_t FPrefetchSlot = -1;
 };

@@ -20,10 +20,13 @@ TFloatRect CentredLike(float W, float H, TFloatRect Around) {
   return TFloatRect{CX - SX / 2, CY - SY / 2, CX + SX / 2, CY + SY / 2};
 }
 
+const auto& StretchRow() { return Properties::Row<TGR32_TextLayer, 0>(); }
+
 }  // namespace
 
 TGR32_TextLayer::TGR32_TextLayer(TLayerCollection* LayerCollection)
     : TGR32_ImageLayer(LayerCollection), FText(std::make_unique<TGR32_Text>(History())) {
+  Properties::SetDefaults(*this, PropertyTable());
   FText->OnRebuild = [this](TGR32_Text&) {
     TLayerChangeScope Scope(*this);
     RebuildEvent(KeyTextRebuild);
@@ -35,15 +38,8 @@ TGR32_TextLayer::~TGR32_TextLayer() { FText->OnRebuild = nullptr; }
 
 // ---------------------------------------------------------------- setters
 
-void TGR32_TextLayer::SetStretch(bool Value) {
-  if (Lock() || Value == FStretch) return;
-  ChangeStretch(Value);
-}
-
-void TGR32_TextLayer::ChangeStretch(bool Value) {
-  ChangeValue(
-      StretchValue, Value, FStretch, KeyStretch, [&] { FStretch = Value; }, [&] { Rebuild(); });
-}
+void TGR32_TextLayer::SetStretch(bool Value) { SetUnlocked(*this, StretchRow(), Value); }
+void TGR32_TextLayer::ChangeStretch(bool Value) { ChangeProperty(StretchRow(), Value); }
 
 void TGR32_TextLayer::SetTag(const QString& Value) {
   if (Lock() || Value == FTag) return;
@@ -61,14 +57,13 @@ void TGR32_TextLayer::AssignValues(const TGR32_CoreLayer& Source) {
   // A locked copy refuses every setting, its text included.
   if (!Other || Lock()) return;
   FText->Assign(*Other->FText);
-  SetStretch(Other->FStretch);
+  Properties::AssignAll(*Other, PropertyTable(), UnlockedSetter(*this));
   SetTag(Other->FTag);
 }
 
 void TGR32_TextLayer::HistoryApplyValues(TGR32_HistoryNote& Note, TGR32_HistoryNoteMode Mode) {
   TGR32_ImageLayer::HistoryApplyValues(Note, Mode);
-  bool B = false;
-  if (NoteValue(Note, StretchValue, B)) SetStretch(B);
+  Properties::ApplyNoteThrough(PropertyTable(), Note, HistoryName(), UnlockedSetter(*this));
   QString S;
   if (NoteValue(Note, TagValue, S)) SetTag(S);
   NotifyPage();
@@ -156,10 +151,9 @@ void TGR32_TextLayer::GetUsesFile(QStringList& List) {
 }
 
 void TGR32_TextLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
+  if (Properties::LoadTag(PropertyTable(), Tag, UnlockedSetter(*this))) return;
   if (Tag.Name() == TextTag) {
     FText->LoadSonTags(Tag);
-  } else if (Tag.Name() == StretchTag) {
-    SetStretch(Tag.ValueBool());
   } else if (Tag.Name() == TagTag) {
     SetTag(Tag.Value());
   } else {
@@ -170,7 +164,7 @@ void TGR32_TextLayer::LoadSonTagsUnknown(const TSonTag& Tag) {
 void TGR32_TextLayer::SaveSonTagsUnknown(TSonTag& Parent) {
   TGR32_ImageLayer::SaveSonTagsUnknown(Parent);
   FText->SaveSonTags(Parent.CreateTag(TextTag.toString()));
-  Parent.AddBool(StretchTag.toString(), FStretch);
+  Properties::SaveTags(*this, PropertyTable(), Parent);
   Parent.Add(TagTag.toString(), FTag);
 }
 

@@ -24,6 +24,8 @@ class TGR32_TextLayer : public TGR32_ImageLayer {
 
   static constexpr QStringView StretchValue = u".Stretch";
   static constexpr QStringView TagValue = u".Tag";
+  /// Rebuild keys of the table's properties: this, then the history value's name.
+  static constexpr QStringView KeyPrefix = u"LayerText";
   static constexpr QStringView KeyStretch = u"LayerText.Stretch";
   /// Raised for a change of the tag: the layer's appearance does not depend on it.
   static constexpr QStringView KeyTag = u"Tag.LayerText";
@@ -35,6 +37,13 @@ class TGR32_TextLayer : public TGR32_ImageLayer {
   /// page width.
   static constexpr float DefaultFontHeightPercent = 50;
   static constexpr float DefaultWidthPercent = 80;
+
+  /// Stretch, refused while the layer is locked. The tag stays by hand: its key does not follow
+  /// KeyPrefix, as its change renders nothing.
+  static constexpr auto PropertyTable() {
+    using L = TGR32_TextLayer;
+    return std::tuple{Property(StretchValue, StretchTag, &L::FStretch, true, &L::ChangeStretch)};
+  }
 
   explicit TGR32_TextLayer(TLayerCollection* LayerCollection);
   ~TGR32_TextLayer() override;
@@ -76,7 +85,7 @@ class TGR32_TextLayer : public TGR32_ImageLayer {
 
  private:
   std::unique_ptr<TGR32_Text> FText;
-  bool FStretch = true;
+  bool FStretch;  // default: PropertyTable
   QString FTag;
 };
 

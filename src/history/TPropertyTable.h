@@ -248,6 +248,17 @@ bool NoteHolds(const Table& Rows, const TGR32_HistoryNote& Note, const QString& 
   return Found;
 }
 
+/// Undo and redo through the class's setters: every row's value the note holds is handed to
+/// Set(Row, Value), in table order (for classes whose setters raise keys and render again).
+template <typename Table, typename Setter>
+void ApplyNoteThrough(const Table& Rows, const TGR32_HistoryNote& Note, const QString& HistoryName, Setter&& Set) {
+  THistoryValue Recorded;
+  ForEach(Rows, [&](const auto& Row) {
+    using V = typename std::decay_t<decltype(Row)>::Value;
+    if (Note.GetValue(HistoryValueName(HistoryName, Row.Name), Recorded)) Set(Row, FromHistoryValue<V>(Recorded));
+  });
+}
+
 /// Every row's field at its default (for constructors: the table is where defaults live).
 template <typename Owner, typename Table>
 void SetDefaults(Owner& Object, const Table& Rows) {

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <vector>
+
 #include "components/TGR32_Bitmap.h"
 #include "components/TGR32_FrameBitmap.h"
 #include "engine/TGR32_ClipartLayer.h"
@@ -131,6 +134,57 @@ TEST_F(LayerPicture, SettersRecordOneStepEach) {
   L.SetCropRect(TFloatRect{0.1f, 0.1f, 0.2f, 0.2f});
   EXPECT_FALSE(L.ContureEnable());
   EXPECT_EQ(L.CropRect(), (TFloatRect{0, 0.1f, 0.5f, 0.6f}));
+}
+
+// The properties declared in the layer tables: each change raises the key named for it, renders
+// again only where the picture depends on it, and a new layer starts at the defaults the tables
+// offer (AutoCrop: the project's setting).
+TEST_F(LayerPicture, TablePropertiesRaiseTheirNamedKeysAndStartAtTheirDefaults) {
+  auto& L = AddLayer<TGR32_PictureLayer>();
+  EXPECT_EQ(L.AutoCrop(), Project.LayerPictureAutoCrop());
+  const auto Core = Properties::Infos(TGR32_CoreLayer::PropertyTable());
+  const auto Image = Properties::Infos(TGR32_ImageLayer::PropertyTable());
+  const auto Picture = Properties::Infos(TGR32_PictureLayer::PropertyTable());
+  EXPECT_EQ(Core[1].Name, TGR32_CoreLayer::AngleValue);
+  EXPECT_EQ(Core[1].Default, double(L.Angle()));
+  EXPECT_EQ(Core[1].Range.Max, 360.0);
+  EXPECT_FALSE(Core[1].Range.Clamped);
+  EXPECT_EQ(Image[0].Default, double(L.FlipX()));
+  EXPECT_EQ(Picture[0].Kind, TPropertyKind::pkOrdinal);
+  EXPECT_EQ(Picture[0].Default, double(L.Order()));
+  EXPECT_EQ(Picture[2].Default, double(L.MaskEnable()));
+  EXPECT_EQ(Picture[3].Default, double(L.ContureEnable()));
+  EXPECT_EQ(Picture[4].Kind, TPropertyKind::pkColor);
+  EXPECT_EQ(Picture[4].Default, double(L.ContureColor()));
+
+  struct Case {
+    QStringView Key;
+    std::function<void()> Set;
+    bool Renders;
+  };
+  const std::vector<Case> Cases = {
+      {TGR32_CoreLayer::KeyCaption, [&] { L.SetCaption("Море"); }, false},
+      {TGR32_CoreLayer::KeyAngle, [&] { L.SetAngle(30); }, true},
+      {TGR32_ImageLayer::KeyFlipX, [&] { L.SetFlipX(true); }, true},
+      {TGR32_ImageLayer::KeyFlipY, [&] { L.SetFlipY(true); }, true},
+      {TGR32_PictureLayer::KeyOrder, [&] { L.SetOrder(TGR32_PictureLayerOrder::ploPictureFrameMask); }, true},
+      {TGR32_PictureLayer::KeyAutoCrop, [&] { L.SetAutoCrop(!L.AutoCrop()); }, true},
+      {TGR32_PictureLayer::KeyMaskEnable, [&] { L.SetMaskEnable(true); }, true},
+      {TGR32_PictureLayer::KeyContureEnable, [&] { L.SetContureEnable(true); }, true},
+      {TGR32_PictureLayer::KeyContureColor, [&] { L.SetContureColor(0xFF102030); }, true},
+      {TGR32_CoreLayer::KeyLock, [&] { L.SetLock(true); }, false},
+  };
+  TBitmap32 Buffer(800, 600);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Key.toString().toStdString());
+    L.Paint(Buffer);
+    Project.RefreshEvent().DoRebuild();
+    const int Count = History().Count();
+    C.Set();
+    EXPECT_EQ(Project.RefreshEvent().Keys(), QStringList{C.Key.toString()});
+    EXPECT_EQ(L.RebuildCount() > 0, C.Renders);
+    EXPECT_EQ(History().Count(), Count + 1);
+  }
 }
 
 // A 40 × 40 red photo with a white contour, a mask hiding its left half, a blue edge frame and
