@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "components/TGR32_Bitmap.h"
@@ -140,6 +141,31 @@ TEST(LayerLocation, MinimumSizeReplacementTable) {
     const TFloatRect R = TGR32_CoreLayer::MinSizeLocation(C.Request, Current, C.Min);
     EXPECT_EQ(R, C.Out) << C.Request.Left << "," << C.Request.Top << "," << C.Request.Right << "," << C.Request.Bottom;
   }
+}
+
+TEST(LayerLocation, BoundedLocationTable) {
+  constexpr float M = TGR32_CoreLayer::MaxCoordinate;
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  const TFloatRect Current{100, 100, 200, 300};
+  const struct {
+    TFloatRect Request;
+    TFloatRect Out;
+  } Cases[] = {
+      // Within the bound (a stored file's farthest placement on the largest page): unchanged.
+      {{-M, -10, M, 10}, {-M, -10, M, 10}},
+      // Beyond it, mirrored or not: stopped at the bound.
+      {{-1e30f, 5, 2.4e9f, Inf}, {-M, 5, M, M}},
+      {{3e9f, -Inf, -3e9f, 0}, {M, -M, -M, 0}},
+      // Not a number: the current coordinate.
+      {{NaN, 1, 2, NaN}, {100, 1, 2, 300}},
+  };
+  for (const auto& C : Cases) {
+    const TFloatRect R = TGR32_CoreLayer::BoundedLocation(C.Request, Current);
+    EXPECT_EQ(R, C.Out) << C.Request.Left << "," << C.Request.Top << "," << C.Request.Right << "," << C.Request.Bottom;
+  }
+  // The largest size the bound allows still converts to whole pixels.
+  EXPECT_LT(2.0 * M, double(std::numeric_limits<int32_t>::max()));
 }
 
 TEST_F(LayerCore, TooSmallLocationIsEnlargedToTheMinimumAroundTheCurrentCentre) {
