@@ -374,7 +374,7 @@ class TGR32_CoreLayer : public TPositionedLayer, public THistoryTarget, public T
   /// SetUnlocked on Object, as the table helpers (LoadTag, AssignAll, ApplyNoteThrough) call a setter.
   template <typename Owner>
   auto UnlockedSetter(Owner& Object) {
-    return [this, &Object](const auto& Row, const auto& Value) { SetUnlocked(Object, Row, Value); };
+    return [this, &Object](const auto& Row, const auto& Value) { this->SetUnlocked(Object, Row, Value); };
   }
 
   /// The value of Property in Note for the current mode, when present and of type T.
