@@ -5,6 +5,9 @@
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/Settings.h"
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBox>
 #include "harness/AppHarness.h"
 #include "startup/MozaroStartup.h"
 
@@ -91,6 +94,13 @@ class TMainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&Main));
     const QStringList Nameless = mozaro::test::ControlsWithoutAccessibleName(&Main);
     QVERIFY2(Nameless.isEmpty(), qPrintable(Nameless.join(QStringLiteral(", "))));
+    // The containers speak the language of the window (the shipped English file here).
+    QCOMPARE(Main.statusBar()->accessibleName(), QStringLiteral("Status bar"));
+    QCOMPARE(Main.menuBar()->accessibleName(), QStringLiteral("Menu"));
+    auto* Gallery = Main.findChild<QToolBox*>(QStringLiteral("WGallery"));
+    QVERIFY(Gallery);
+    QCOMPARE(Gallery->accessibleName(), QStringLiteral("Gallery"));
+    QCOMPARE(Gallery->widget(0)->accessibleName(), QStringLiteral("Templates"));
   }
 
   // The skin menu lists the shipped skins with the current one checked; choosing it again does

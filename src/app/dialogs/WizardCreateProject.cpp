@@ -163,10 +163,10 @@ void TWWizardCreateProject::BuildStepType(QWidget* Page) {
 
 void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
   WCategoryList = Named(new QListWidget(Page), "WCategoryList");
-  WCategoryList->setAccessibleName(QStringLiteral("Выбрать группу"));
+  WCategoryList->setAccessibleName(Msg(u"LANG_NAME_GROUPS"));
   WCategoryList->setMaximumWidth(200);
   WTemplateView = Named(new ThumbnailView(Page), "WTemplateView");
-  WTemplateView->setAccessibleName(QStringLiteral("Выбрать шаблон"));
+  WTemplateView->setAccessibleName(Msg(u"LANG_NAME_TEMPLATES"));
   WTemplateView->SetThumbSize(QSize(ThumbSize, ThumbSize));
   WTemplateView->SetMultiSelect(false);
   auto* Layout = new QHBoxLayout(Page);
@@ -195,7 +195,7 @@ void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
   WPresetEditor = Named(new QPushButton(QStringLiteral("Редактор форматов"), Page), "WPresetEditor");
   WPresetEditor->setAutoDefault(false);
   WPreview = Named(new ProjectView(Page), "WPreview");
-  WPreview->setAccessibleName(QStringLiteral("Параметры страницы"));
+  WPreview->setAccessibleName(Msg(u"LANG_NAME_PAGE_SETUP"));
   WPreview->setMinimumSize(260, 260);
   WPreview->setFocusPolicy(Qt::NoFocus);
   WPreview->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -121,6 +121,7 @@ void TWMozaroMain::DoInitLanguage() {
   const bool ShowProgress = isVisible();
   if (ShowProgress) FProgress->ExecuteShow(this, Msg(u"LANG_DO_APPLY"), QString());
   LoadWindowTexts(this);
+  NameContainers();
   FProgress->ExecuteInit();
   if (auto* Language = findChild<QMenu*>(QStringLiteral("WMenuSettingLanguage"))) Language->menuAction()->setVisible(false);
   setWindowTitle(Msg(u"LANG_MAIN_CAPTION"));

@@ -99,6 +99,7 @@ TWMozaroMain::TWMozaroMain(QWidget* Parent) : QMainWindow(Parent) {
   CreateStatusBar();
   ShowStartPanel(true);
   LoadWindowTexts(this);
+  NameContainers();
   ConnectFlows();
   ConnectCommands();
 }
@@ -133,7 +134,6 @@ QToolButton* TWMozaroMain::NewButton(QWidget* Owner, const char* Name, const QSt
 void TWMozaroMain::CreateMenus() {
   QMenuBar* Bar = menuBar();
   Bar->setObjectName(QStringLiteral("WMenu"));
-  Bar->setAccessibleName(QStringLiteral("Меню"));
 
   auto Menu = [&](QWidget* Owner, const char* Name, const QString& Caption) {
     auto* M = new QMenu(Caption, Owner);
@@ -302,7 +302,6 @@ void TWMozaroMain::CreateMenus() {
 void TWMozaroMain::CreateToolBar() {
   auto* Bar = new QToolBar(this);
   Bar->setObjectName(QStringLiteral("WToolBarPanel"));
-  Bar->setAccessibleName(QStringLiteral("Панель инструментов"));
   Bar->setMovable(false);
   Bar->setFloatable(false);
   Bar->setIconSize(QSize(32, 32));
@@ -348,13 +347,11 @@ void TWMozaroMain::CreateToolBar() {
 void TWMozaroMain::CreateCentre() {
   FGallerySep = new QSplitter(Qt::Horizontal, this);
   FGallerySep->setObjectName(QStringLiteral("WGallerySep"));
-  FGallerySep->setAccessibleName(QStringLiteral("Галерея и проект"));
   FGallerySep->setChildrenCollapsible(false);
   setCentralWidget(FGallerySep);
 
   FGallery = new QToolBox(FGallerySep);
   FGallery->setObjectName(QStringLiteral("WGallery"));
-  FGallery->setAccessibleName(QStringLiteral("Галерея"));
   FGallery->setMinimumWidth(336);
   const QString Sections[] = {QStringLiteral("Шаблоны"), QStringLiteral("Фотографии"), QStringLiteral("Фон"),
                               QStringLiteral("Эффекты и рамки"), QStringLiteral("Текст и украшения")};
@@ -363,7 +360,6 @@ void TWMozaroMain::CreateCentre() {
   for (int I = 0; I < 5; ++I) {
     auto* Page = new QWidget(FGallery);
     Page->setObjectName(QString::fromLatin1(SectionNames[I]));
-    Page->setAccessibleName(Sections[I]);
     FGallery->addItem(Page, Sections[I]);
   }
 
@@ -380,7 +376,6 @@ void TWMozaroMain::CreateCentre() {
   CreateLayerPanel(FViewPanel);
   FView = new ProjectView(FViewPanel);
   FView->setObjectName(QStringLiteral("WProject"));
-  FView->setAccessibleName(QStringLiteral("Страница проекта"));
   FView->setContextMenuPolicy(Qt::CustomContextMenu);
   FView->SetBusyPredicate([] { return IsBusy(); });
   ViewLayout->addWidget(FView, 1);
@@ -525,10 +520,21 @@ void TWMozaroMain::ShowStartPanel(bool Show) {
   }
 }
 
+void TWMozaroMain::NameContainers() {
+  // Containers have no caption of their own: their names come from the message table, and the
+  // gallery's sections are named by their (translated) captions.
+  menuBar()->setAccessibleName(Msg(u"LANG_NAME_MENU"));
+  if (auto* Bar = findChild<QToolBar*>(QStringLiteral("WToolBarPanel"))) Bar->setAccessibleName(Msg(u"LANG_NAME_TOOLBAR"));
+  FGallerySep->setAccessibleName(Msg(u"LANG_NAME_GALLERY_SPLIT"));
+  FGallery->setAccessibleName(Msg(u"LANG_NAME_GALLERY"));
+  for (int I = 0; I < FGallery->count(); ++I) FGallery->widget(I)->setAccessibleName(FGallery->itemText(I));
+  FView->setAccessibleName(Msg(u"LANG_NAME_PAGE"));
+  statusBar()->setAccessibleName(Msg(u"LANG_NAME_STATUS"));
+}
+
 void TWMozaroMain::CreateStatusBar() {
   QStatusBar* Bar = statusBar();
   Bar->setObjectName(QStringLiteral("WStatusBar"));
-  Bar->setAccessibleName(QStringLiteral("Строка состояния"));
   const int Widths[4] = {400, 150, 100, 50};
   for (int I = 0; I < 4; ++I) {
     FStatus[I] = new QLabel(Bar);

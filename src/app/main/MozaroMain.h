@@ -226,6 +226,8 @@ class TWMozaroMain : public QMainWindow {
   void CreateLayerPanel(QWidget* Parent);
   void CreateStartPanel(QWidget* Parent);
   void CreateStatusBar();
+  /// The accessible names of the containers, in the current language.
+  void NameContainers();
   QAction* NewAction(QWidget* Owner, const char* Name, const QString& Caption, const QString& Shortcut = {});
   QToolButton* NewButton(QWidget* Owner, const char* Name, const QString& Hint);
   void CentreStartPanel();

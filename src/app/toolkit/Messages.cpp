@@ -62,6 +62,16 @@ constexpr TMessageEntry Entries[] = {
     {u"LANG_KB", u"Strings", u"Кб"},
     // The replace confirmation of our save dialogs (the platform dialog is not trusted to ask).
     {u"LANG_FILE_REPLACE", u"Strings", u"Файл уже существует. Заменить его?"},
+    // What a screen reader says for the containers that have no caption of their own.
+    {u"LANG_NAME_MENU", u"Strings", u"Меню"},
+    {u"LANG_NAME_TOOLBAR", u"Strings", u"Панель инструментов"},
+    {u"LANG_NAME_GALLERY_SPLIT", u"Strings", u"Галерея и проект"},
+    {u"LANG_NAME_GALLERY", u"Strings", u"Галерея"},
+    {u"LANG_NAME_PAGE", u"Strings", u"Страница проекта"},
+    {u"LANG_NAME_STATUS", u"Strings", u"Строка состояния"},
+    {u"LANG_NAME_GROUPS", u"Strings", u"Выбрать группу"},
+    {u"LANG_NAME_TEMPLATES", u"Strings", u"Выбрать шаблон"},
+    {u"LANG_NAME_PAGE_SETUP", u"Strings", u"Параметры страницы"},
     {u"LANG_BAD_CHECK_UPDATE", u"Version_30", u"Не получилось проверить обновление. Код ошибки"},
 };
 
