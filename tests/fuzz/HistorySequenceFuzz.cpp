@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -28,10 +27,8 @@ using namespace mozaro;
 const QString& Image() {
   static QTemporaryDir* Folder = new QTemporaryDir();
   static const QString Path = [] {
-    QImage I(16, 12, QImage::Format_ARGB32);
-    I.fill(0xFF336699u);
-    const QString P = Folder->filePath("photo.png");
-    if (!I.save(P)) std::abort();
+    const QString P = mozaro::test::WriteSequencePhoto(Folder->path());
+    if (P.isEmpty()) std::abort();
     return P;
   }();
   return Path;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "UndoSequence.h"
@@ -52,10 +51,8 @@ class SavedTreeGolden : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(Temp.isValid());
-    QImage I(16, 12, QImage::Format_ARGB32);
-    I.fill(0xFF336699u);
-    Image = Temp.filePath("photo.png");
-    ASSERT_TRUE(I.save(Image));
+    Image = WriteSequencePhoto(Temp.path());
+    ASSERT_FALSE(Image.isEmpty());
   }
 
   static void Gradient(TGR32_Gradient& G) {

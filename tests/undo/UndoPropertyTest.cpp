@@ -38,10 +38,8 @@ class UndoTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(Temp.isValid());
-    QImage I(16, 12, QImage::Format_ARGB32);
-    I.fill(0xFF336699u);
-    Image = Temp.filePath("photo.png");
-    ASSERT_TRUE(I.save(Image));
+    Image = WriteSequencePhoto(Temp.path());
+    ASSERT_FALSE(Image.isEmpty());
     Project = NewProject();
   }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QString>
 
@@ -113,6 +114,14 @@ inline void DropRefittedFont(TSonTag& Layer) {
 /// the view's choice, not a recorded change), the stored file names, which are new on every save,
 /// are replaced by the order of their first appearance, and the font fitted to a stretched text's
 /// target is left out (DropRefittedFont).
+/// The sequences' photo: a 16 × 12 opaque blue PNG written into Folder; empty when it cannot be written.
+inline QString WriteSequencePhoto(const QString& Folder) {
+  QImage I(16, 12, QImage::Format_ARGB32);
+  I.fill(0xFF336699u);
+  const QString Path = Folder + QStringLiteral("/photo.png");
+  return I.save(Path) ? Path : QString();
+}
+
 inline QByteArray ProjectSnapshot(TGR32_CoreProject& Project) {
   TSonTag Root(QString::fromLatin1(Project.ClassName().data(), qsizetype(Project.ClassName().size())));
   Project.SaveSonTags(Root);
