@@ -43,18 +43,9 @@ TWPageSize::TWPageSize(QWidget* Parent, const TManagerPreset* Manager)
   setModal(true);
   setMinimumSize(400, 300);
 
-  TPageFormatControls C;
   QGridLayout* Grid = MakePageFormatGrid(
-      this, C, {QStringLiteral("Ширина стриницы"), QStringLiteral("Высота стриницы"), QStringLiteral("Разрешение"), {},
+      this, *this, {QStringLiteral("Ширина стриницы"), QStringLiteral("Высота стриницы"), QStringLiteral("Разрешение"), {},
                 QStringLiteral("Единицы")});
-  WEditPreset = C.WEditPreset;
-  WEditWidth = C.WEditWidth;
-  WEditHeight = C.WEditHeight;
-  WEditUnits = C.WEditUnits;
-  WLabelUnits = C.WLabelUnits;
-  WEditQuality = C.WEditQuality;
-  WOrientation1Edit = C.WOrientation1Edit;
-  WOrientation2Edit = C.WOrientation2Edit;
   Grid->setColumnStretch(1, 1);
 
   WOk = Named(new QPushButton(QStringLiteral("ОК"), this), "WOk");

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/FormatFields.h"
 #include "engine/TGR32_PageFormat.h"
+#include "app/dialogs/PageFormatGrid.h"
 
 class QComboBox;
 class QLabel;
@@ -42,7 +43,8 @@ struct TPageFormatValues {
 /// disabled until that check has passed. A page whose units or resolution no catalogue entry holds
 /// gets its own value as an extra entry. OK writes only what differs from the page, as one undo
 /// step; a run that changes nothing leaves the document and its modified flag as they were.
-class TWPageSize : public QDialog {
+/// The format fields (TPageFormatControls) are made by MakePageFormatGrid.
+class TWPageSize : public QDialog, private TPageFormatControls {
   Q_OBJECT
  public:
   static constexpr int ValidatorInterval = 200;
@@ -77,14 +79,6 @@ class TWPageSize : public QDialog {
   bool Apply(TGR32_CorePage& Page, const TPageFormatValues& Values);
 
   const TManagerPreset& FManager;
-  QComboBox* WEditPreset;
-  QLineEdit* WEditWidth;
-  QLineEdit* WEditHeight;
-  QLabel* WLabelUnits;
-  QComboBox* WEditUnits;
-  QComboBox* WEditQuality;
-  QRadioButton* WOrientation1Edit;
-  QRadioButton* WOrientation2Edit;
   QPushButton* WOk;
   QPushButton* WCancel;
   QTimer* WValidator;

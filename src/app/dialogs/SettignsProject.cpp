@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/dialogs/PageFormatGrid.h"
 #include "app/dialogs/PageSize.h"
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/MessageBox.h"
@@ -33,12 +34,6 @@
 namespace mozaro::app {
 
 namespace {
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
 
 struct TInterpolation {
   const char16_t* Caption;

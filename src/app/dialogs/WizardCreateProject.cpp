@@ -180,18 +180,9 @@ void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
 }
 
 void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
-  TPageFormatControls C;
   QGridLayout* Grid = MakePageFormatGrid(
-      Page, C, {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"), QStringLiteral("мм"),
+      Page, *this, {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"), QStringLiteral("мм"),
                 QStringLiteral("мм")});
-  WEditPreset = C.WEditPreset;
-  WEditWidth = C.WEditWidth;
-  WEditHeight = C.WEditHeight;
-  WEditUnits = C.WEditUnits;
-  WLabelUnits = C.WLabelUnits;
-  WEditQuality = C.WEditQuality;
-  WOrientation1Edit = C.WOrientation1Edit;
-  WOrientation2Edit = C.WOrientation2Edit;
   WPresetEditor = Named(new QPushButton(QStringLiteral("Редактор форматов"), Page), "WPresetEditor");
   WPresetEditor->setAutoDefault(false);
   WPreview = Named(new ProjectView(Page), "WPreview");

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/FormatFields.h"
 #include "catalogues/TManagerPreset.h"
+#include "app/dialogs/PageFormatGrid.h"
 
 class QComboBox;
 class QLabel;
@@ -45,7 +46,8 @@ inline constexpr const char* LastPageOrientationValue = "LastPageOrientation";
 /// page format with a live preview of an empty page. "Готово" is enabled only when every value is
 /// chosen and valid and the preview shows them. The main project changes only when a template has
 /// loaded whole; a template that cannot be loaded leaves the open project as it was and says so.
-class TWWizardCreateProject : public QDialog {
+/// The format fields (TPageFormatControls) are made by MakePageFormatGrid.
+class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   Q_OBJECT
  public:
   static constexpr int ValidatorInterval = 200;
@@ -114,14 +116,6 @@ class TWWizardCreateProject : public QDialog {
   QPushButton* WTemplateButton;
   QListWidget* WCategoryList;
   ThumbnailView* WTemplateView;
-  QComboBox* WEditPreset;
-  QLineEdit* WEditWidth;
-  QComboBox* WEditUnits;
-  QLineEdit* WEditHeight;
-  QLabel* WLabelUnits;
-  QComboBox* WEditQuality;
-  QRadioButton* WOrientation1Edit;
-  QRadioButton* WOrientation2Edit;
   QPushButton* WPresetEditor;
   ProjectView* WPreview;
   QPushButton* WBack;
