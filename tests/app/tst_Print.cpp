@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +24,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
+#include "harness/PdfPages.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -77,22 +77,6 @@ void Setup(TWPrint& D, TGR32_CoreProject& P, int Copies, double MarginMm = 5) {
 }
 
 QString CountText(const TWPrint& D) { return Child<QLabel>(&D, "PageNumberLabel")->text(); }
-
-/// Pages of a PDF written by Qt (page dictionaries are not compressed): each page's MediaBox width × height.
-QList<QSizeF> PdfPages(const QString& Path) {
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly)) return {};
-  const QString Text = QString::fromLatin1(F.readAll());
-  QList<QSizeF> Pages;
-  static const QRegularExpression Box(
-      QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
-  for (auto It = Box.globalMatch(Text); It.hasNext();) {
-    const auto M = It.next();
-    Pages.append(QSizeF(M.captured(3).toDouble() - M.captured(1).toDouble(),
-                        M.captured(4).toDouble() - M.captured(2).toDouble()));
-  }
-  return Pages;
-}
 
 }  // namespace
 
@@ -342,7 +326,7 @@ class TPrintTest : public QObject {
     Select(Child<QComboBox>(&D, "DpiBox"), QStringLiteral("72 dpi"));
     const QString Name = QDir::tempPath() + QStringLiteral("/layout.pdf");
     QVERIFY(D.SaveLayout(Name, 0));
-    const QList<QSizeF> Pages = PdfPages(Name);
+    const QList<QSizeF> Pages = mozaro::test::PdfPages(Name);
     QCOMPARE(Pages.size(), 2);
     for (const QSizeF& S : Pages) QCOMPARE(S, QSizeF(595, 842));
   }

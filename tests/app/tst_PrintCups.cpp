@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -20,6 +19,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
+#include "harness/PdfPages.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -37,22 +37,6 @@ const char* const Ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 bool WriteText(const QString& Path, const QByteArray& Text) {
   QFile F(Path);
   return F.open(QIODevice::WriteOnly | QIODevice::Truncate) && F.write(Text) == Text.size();
-}
-
-/// Page count and the MediaBox of every page of a PDF written without object streams.
-QList<QSizeF> PdfPages(const QString& Path) {
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly)) return {};
-  const QString Text = QString::fromLatin1(F.readAll());
-  QList<QSizeF> Pages;
-  static const QRegularExpression Box(
-      QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
-  for (auto It = Box.globalMatch(Text); It.hasNext();) {
-    const auto M = It.next();
-    Pages.append(QSizeF(M.captured(3).toDouble() - M.captured(1).toDouble(),
-                        M.captured(4).toDouble() - M.captured(2).toDouble()));
-  }
-  return Pages;
 }
 
 }  // namespace
@@ -253,7 +237,7 @@ class TPrintCupsTest : public QObject {
     QCOMPARE(P.Modifed(), Modifed);
 
     QTRY_COMPARE_WITH_TIMEOUT(Written().size(), 1, 120000);
-    const QList<QSizeF> Pages = PdfPages(Written().first());
+    const QList<QSizeF> Pages = mozaro::test::PdfPages(Written().first());
     QCOMPARE(Pages.size(), Announced);
     // Each sheet is the printable area at 300 dpi (A4 less the 12 pt borders), placed at its natural size.
     QFile Pdf(Written().first());
