@@ -11,37 +11,19 @@
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
 #include "harness/AppHarness.h"
+#include "harness/FormFields.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
+using mozaro::test::Get;
+using mozaro::test::Type;
+using mozaro::test::Choose;
 using mozaro::test::WhenModal;
 
 namespace {
 
-/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
-template <typename T = QWidget>
-T* Get(const QWidget* Parent, const QString& Name) {
-  T* Control = mozaro::test::Child<T>(Parent, Name);
-  if (!Control) qFatal("no control %s", qPrintable(Name));
-  return Control;
-}
-
 QPushButton* Ok(QWidget* D) { return Get<QPushButton>(D, QStringLiteral("WOk")); }
 QListWidget* List(QWidget* D) { return Get<QListWidget>(D, QStringLiteral("WPresetList")); }
-
-void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
-  Edit->selectAll();
-  QTest::keyClicks(Edit, Text);
-}
-
-void Choose(QWidget* Dialog, const char* ListName, const QString& Text) {
-  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(ListName));
-  const int I = C->findText(Text);
-  QVERIFY2(I >= 0, qPrintable(Text));
-  C->setCurrentIndex(I);
-  emit C->activated(I);
-}
 
 /// The number a "Новый формат N" caption ends with.
 int FormatNumberOf(const QString& Caption) {

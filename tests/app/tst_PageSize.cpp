@@ -16,35 +16,17 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
+#include "harness/FormFields.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
+using mozaro::test::Get;
+using mozaro::test::Type;
+using mozaro::test::Choose;
 using mozaro::test::WhenModal;
 using enum TGR32_PageFormatUnits;
 
 namespace {
-
-/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
-template <typename T = QWidget>
-T* Get(const QWidget* Parent, const QString& Name) {
-  T* Control = mozaro::test::Child<T>(Parent, Name);
-  if (!Control) qFatal("no control %s", qPrintable(Name));
-  return Control;
-}
-
-void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
-  Edit->selectAll();
-  QTest::keyClicks(Edit, Text);
-}
-
-void Choose(QWidget* Dialog, const char* List, const QString& Text) {
-  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(List));
-  const int I = C->findText(Text);
-  QVERIFY2(I >= 0, qPrintable(Text));
-  C->setCurrentIndex(I);
-  emit C->activated(I);
-}
 
 QPushButton* Ok(QWidget* Dialog) { return Get<QPushButton>(Dialog, QStringLiteral("WOk")); }
 

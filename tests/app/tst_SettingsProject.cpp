@@ -20,22 +20,12 @@
 #include "engine/TGR32_TransformLayer.h"
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
+#include "harness/FormFields.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
+using mozaro::test::Get;
 using mozaro::test::WhenModal;
-
-namespace {
-
-/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
-template <typename T = QWidget>
-T* Get(const QWidget* Parent, const QString& Name) {
-  T* Control = mozaro::test::Child<T>(Parent, Name);
-  if (!Control) qFatal("no control %s", qPrintable(Name));
-  return Control;
-}
-
-}  // namespace
 
 class TestSettingsProject : public QObject {
   Q_OBJECT

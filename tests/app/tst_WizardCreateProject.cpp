@@ -26,38 +26,20 @@
 #include "engine/TGR32_PageCollection.h"
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
+#include "harness/FormFields.h"
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
+using mozaro::test::Get;
+using mozaro::test::Type;
+using mozaro::test::Choose;
 using mozaro::test::WhenModal;
 using enum TGR32_PageFormatUnits;
 
 namespace {
 
-/// The control named Name; a missing one ends the test run at once (it is a fault of the window).
-template <typename T = QWidget>
-T* Get(const QWidget* Parent, const QString& Name) {
-  T* Control = mozaro::test::Child<T>(Parent, Name);
-  if (!Control) qFatal("no control %s", qPrintable(Name));
-  return Control;
-}
-
 QPushButton* Button(QWidget* D, const char* Name) { return Get<QPushButton>(D, QString::fromLatin1(Name)); }
-
-void Choose(QWidget* Dialog, const char* List, const QString& Text) {
-  auto* C = Get<QComboBox>(Dialog, QString::fromLatin1(List));
-  const int I = C->findText(Text);
-  QVERIFY2(I >= 0, qPrintable(Text));
-  C->setCurrentIndex(I);
-  emit C->activated(I);
-}
-
-void Type(QWidget* Dialog, const char* Field, const QString& Text) {
-  auto* Edit = Get<QLineEdit>(Dialog, QString::fromLatin1(Field));
-  Edit->selectAll();
-  QTest::keyClicks(Edit, Text);
-}
 
 /// Waits for the page step's check: "Готово" on, or the hint showing at a field.
 void WaitChecked(QWidget* D) {
