@@ -498,6 +498,20 @@ QString AskPhoto(TWMozaroMain& Main) {
   return File;
 }
 
+/// Asks for a photo and shows it in the picture layer Find gives. The layer is looked up again after
+/// the dialog, which may have run a long time (the layer may be gone, or another one chosen).
+void AskPhotoFor(TWMozaroMain& Main, TGR32_CoreLayer* (*Find)(TGR32_CoreProject&)) {
+  const QString File = AskPhoto(Main);
+  TGR32_CoreProject& P = Main.Project();
+  auto* L = dynamic_cast<TGR32_PictureLayer*>(Find(P));
+  if (File.isEmpty() || !L || TWMozaroMain::Busy()) return;
+  {
+    const TProjectUpdateScope Update(P);
+    L->Picture().SetName(QFileInfo(File).absoluteFilePath());
+  }
+  Main.DoRefresh();
+}
+
 }  // namespace
 
 void TWMozaroMain::DoAddPicture() {
@@ -528,14 +542,7 @@ void TWMozaroMain::DoReplacePicture() {
   TGR32_CoreProject& P = Project();
   EndToolWork(P);
   if (!dynamic_cast<TGR32_PictureLayer*>(FreeLayerOf(P))) return;
-  const QString File = AskPhoto(*this);
-  auto* L = dynamic_cast<TGR32_PictureLayer*>(FreeLayerOf(P));
-  if (File.isEmpty() || !L || Busy()) return;
-  {
-    const TProjectUpdateScope Update(P);
-    L->Picture().SetName(QFileInfo(File).absoluteFilePath());
-  }
-  DoRefresh();
+  AskPhotoFor(*this, FreeLayerOf);
 }
 
 void TWMozaroMain::DoProperty() {
@@ -548,14 +555,7 @@ void TWMozaroMain::DoProperty() {
   // An empty photo frame asks for its photo; the property windows come with their own code.
   if (L->Picture().GetNormalizeName() != Blank) return;
   EndToolWork(P);
-  const QString File = AskPhoto(*this);
-  L = dynamic_cast<TGR32_PictureLayer*>(ActiveLayerOf(P));
-  if (File.isEmpty() || !L || Busy()) return;
-  {
-    const TProjectUpdateScope Update(P);
-    L->Picture().SetName(QFileInfo(File).absoluteFilePath());
-  }
-  DoRefresh();
+  AskPhotoFor(*this, ActiveLayerOf);
 }
 
 void TWMozaroMain::DoMakeBackground() {
