@@ -18,6 +18,7 @@
 #include "app/lang/WindowTexts.h"
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
+#include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 
 namespace mozaro::app {
@@ -66,14 +67,7 @@ TWEditorPreset::TWEditorPreset(QWidget* Parent) : QDialog(Parent), FManager(std:
   Row("WLabelQuality", QStringLiteral("Разрешение"), WEditQuality);
   Row("WLabelOrientation", QStringLiteral("Ориентация"), WEditOrientation);
 
-  WOk = Named(new QPushButton(QStringLiteral("ОК"), this), "WOk");
-  WCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "WCancel");
-  WOk->setDefault(true);
-  auto* Buttons = new QDialogButtonBox(this);
-  Buttons->addButton(WOk, QDialogButtonBox::AcceptRole);
-  Buttons->addButton(WCancel, QDialogButtonBox::RejectRole);
-  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("ОК"), WOk, WCancel);
 
   auto* ListButtons = new QHBoxLayout;
   ListButtons->addWidget(WPresetCreate);

@@ -22,6 +22,7 @@
 #include "app/toolkit/DialogHistoryRun.h"
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
+#include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/ProgressBar.h"
 #include "engine/TGR32_CorePage.h"
@@ -48,14 +49,7 @@ TWPageSize::TWPageSize(QWidget* Parent, const TManagerPreset* Manager)
                 QStringLiteral("Единицы")});
   Grid->setColumnStretch(1, 1);
 
-  WOk = Named(new QPushButton(QStringLiteral("ОК"), this), "WOk");
-  WCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "WCancel");
-  WOk->setDefault(true);
-  auto* Buttons = new QDialogButtonBox(this);
-  Buttons->addButton(WOk, QDialogButtonBox::AcceptRole);
-  Buttons->addButton(WCancel, QDialogButtonBox::RejectRole);
-  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("ОК"), WOk, WCancel);
 
   auto* Layout = new QVBoxLayout(this);
   Layout->addLayout(Grid);

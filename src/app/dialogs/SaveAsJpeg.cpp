@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/lang/WindowTexts.h"
+#include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 
 namespace mozaro::app {
@@ -81,16 +82,7 @@ TWSaveAsJpeg::TWSaveAsJpeg(QWidget* Parent) : QDialog(Parent) {
   WOptimazeValue->setObjectName(QStringLiteral("WOptimazeValue"));
   WOptimazeValue->setChecked(Defaults.JPEG.Optimaze);
 
-  WOk = new QPushButton(QStringLiteral("Сохранить"), this);
-  WOk->setObjectName(QStringLiteral("WOk"));
-  WOk->setDefault(true);
-  WCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  WCancel->setObjectName(QStringLiteral("WCancel"));
-  auto* Buttons = new QDialogButtonBox(this);
-  Buttons->addButton(WOk, QDialogButtonBox::AcceptRole);
-  Buttons->addButton(WCancel, QDialogButtonBox::RejectRole);
-  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("Сохранить"), WOk, WCancel);
 
   auto* Grid = new QGridLayout;
   Grid->addWidget(FCompress->Label(), 0, 0);

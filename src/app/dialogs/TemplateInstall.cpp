@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/lang/WindowTexts.h"
+#include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 #include "catalogues/TQvo_Lang.h"
 #include "storage/TManagerFolder.h"
@@ -45,16 +46,7 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
   WTypeSelect->setAccessibleName(TypeLabel->text());
   WGroupSelect->setAccessibleName(GroupLabel->text());
 
-  WOk = new QPushButton(QStringLiteral("Установить"), this);
-  WOk->setObjectName(QStringLiteral("WOk"));
-  WOk->setDefault(true);
-  WCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  WCancel->setObjectName(QStringLiteral("WCancel"));
-  auto* Buttons = new QDialogButtonBox(this);
-  Buttons->addButton(WOk, QDialogButtonBox::AcceptRole);
-  Buttons->addButton(WCancel, QDialogButtonBox::RejectRole);
-  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("Установить"), WOk, WCancel);
 
   auto* Form = new QFormLayout;
   Form->addRow(TypeLabel, WTypeSelect);
