@@ -21,10 +21,28 @@ set(rank_app 7)
 set(rank_cli 7)
 set(libs raster storage history components engine filters generate catalogues export startup app cli)
 
+# Inside the application the folders keep one direction too: the view and the toolkit at the bottom
+# (siblings), the language loader above them, the windows above that, the main window on top.
+set(rank_app_view 0)
+set(rank_app_toolkit 0)
+set(rank_app_lang 1)
+set(rank_app_dialogs 2)
+set(rank_app_main 3)
+
 function(library_of path out)
   file(RELATIVE_PATH rel ${SRC} ${path})
   string(REGEX REPLACE "/.*" "" first ${rel})
   set(${out} ${first} PARENT_SCOPE)
+endfunction()
+
+# The application folder of a path below SRC ("" outside src/app or in an unranked folder).
+function(app_folder_of path out)
+  file(RELATIVE_PATH rel ${SRC} ${path})
+  if(rel MATCHES "^app/([a-z]+)/" AND DEFINED rank_app_${CMAKE_MATCH_1})
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(library_of_include inc out)
@@ -61,6 +79,14 @@ foreach(f IN LISTS files)
       list(APPEND errors "${relf}: only the application may include QtWidgets (${inc})")
     endif()
     library_of_include(${inc} target)
+    if(lib STREQUAL "app" AND target STREQUAL "app" AND inc MATCHES "^app/([a-z]+)/")
+      set(to ${CMAKE_MATCH_1})
+      app_folder_of(${f} from)
+      if(NOT from STREQUAL "" AND DEFINED rank_app_${to} AND NOT to STREQUAL from
+         AND NOT rank_app_${to} LESS rank_app_${from})
+        list(APPEND errors "${relf}: app/${from} may not include ${inc} (app/${to} is not below it)")
+      endif()
+    endif()
     if(target STREQUAL "" OR NOT DEFINED rank_${target} OR target STREQUAL lib)
       continue()
     endif()

@@ -10,6 +10,7 @@
 
 #include "app/lang/LanguageStartup.h"
 #include "app/lang/LanguageTable.h"
+#include "app/main/WindowCatalogue.h"
 #include "catalogues/TQvo_Lang.h"
 #include "startup/MozaroStartup.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   mozaro::TQvo_Lang Lang;
-  const mozaro::app::TLanguageReport Report = mozaro::app::BuildLanguage(Table, Args[2], Lang);
+  const mozaro::app::TLanguageReport Report = mozaro::app::BuildLanguage(mozaro::app::WindowCatalogue(), Table, Args[2], Lang);
   for (const QString& Line : Report.Problems) std::fprintf(stderr, "problem: %s\n", qUtf8Printable(Line));
   for (const QString& Line : Report.Unused) std::fprintf(stderr, "unused: %s\n", qUtf8Printable(Line));
   if (!Report.Missing.isEmpty()) {

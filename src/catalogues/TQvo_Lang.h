@@ -16,7 +16,7 @@ namespace mozaro {
 /// one per window (named after the window's object name, holding the tags of its controls), and the
 /// named groups "Strings" (message texts by key), "ManagerFolder" (category folder → display name),
 /// "Filters" (filter class → display name) and "Version_30" (later message texts). Copying texts onto
-/// Qt windows is the editor's half (app/lang/LangControls.h); this half needs no widgets, so the
+/// Qt windows is the editor's half (app/toolkit/LangControls.h); this half needs no widgets, so the
 /// command-line tool and the engine's texts can use it too.
 ///
 /// Lookups take the first of several tags of the same name. Every text handed out is cleaned

@@ -6,7 +6,7 @@
 
 #include "app/dialogs/About.h"
 #include "app/lang/LanguageStartup.h"
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 #include "harness/AppHarness.h"
 
 using namespace mozaro::app;

@@ -73,7 +73,7 @@ class TExceptionHookTest : public QObject {
     FillTwoPages(View.Project());
     Main.resize(900, 700);
     Main.show();
-    InstallErrorReport(&Main, [&View]() -> TGR32_CoreProject* { return &View.Project(); });
+    TMozaroApplication::ErrorReport = ErrorReporter(&Main, [&View]() -> TGR32_CoreProject* { return &View.Project(); });
 
     QString First, Second, ShownText;
     int Windows = 0;

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "app/lang/LangControls.h"
+#include "app/toolkit/LangControls.h"
 #include "catalogues/TQvo_Lang.h"
 #include "harness/AppHarness.h"
 #include "storage/TSonTag.h"

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/lang/LangControls.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/lang/LanguageTable.h"
-#include "app/lang/WindowCatalogue.h"
-#include "app/lang/WindowTexts.h"
+#include "app/main/WindowCatalogue.h"
+#include "app/toolkit/LangControls.h"
 #include "app/toolkit/Messages.h"
+#include "app/toolkit/WindowTexts.h"
 #include "catalogues/TQvo_Lang.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_TransformGroupLayer.h"
@@ -143,7 +143,7 @@ class TLangFileTest : public QObject {
 
   void ShippedFileIsCompleteAndCurrent() {
     TQvo_Lang Built;
-    const TLanguageReport Report = BuildLanguage(ShippedTable(), QStringLiteral(MOZARO_DATA_DIR), Built);
+    const TLanguageReport Report = BuildLanguage(WindowCatalogue(), ShippedTable(), QStringLiteral(MOZARO_DATA_DIR), Built);
     QVERIFY2(Report.Complete(), qPrintable(Describe(Report)));
     TQvo_Lang Shipped;
     QVERIFY2(Shipped.LoadSon(ShippedPath()), qPrintable(Shipped.LastError()));
@@ -191,7 +191,7 @@ class TLangFileTest : public QObject {
     QDir().mkpath(Data.path() + QStringLiteral("/Frame/Light"));
     QDir().mkpath(Data.path() + QStringLiteral("/Clipart/Animals"));
     TQvo_Lang Built;
-    const TLanguageReport Report = BuildLanguage(Table, Data.path(), Built);
+    const TLanguageReport Report = BuildLanguage(WindowCatalogue(), Table, Data.path(), Built);
     const QString All = Describe(Report);
     for (const char* Expected : {"[WMozaroMain] Caption = Mozaro", "[Strings] LANG_KB = Кб", "[Filters] TGR32_TwirlFilter = Закручивание",
                                  "[ManagerFolder] Frame/Light/ = Light", "[ManagerFolder] Clipart/Animals/ = Animals"})

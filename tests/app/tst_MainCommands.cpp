@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/main/Global.h"
 #include "app/main/MozaroMain.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/view/ProjectView.h"
 #include "components/TGR32_Bitmap.h"

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 
-#include "app/lang/WindowTexts.h"
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 #include "storage/TManagerFolder.h"
 
 namespace mozaro::app {

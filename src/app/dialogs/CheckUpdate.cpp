@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/About.h"
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

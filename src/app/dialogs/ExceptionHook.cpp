@@ -10,11 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/About.h"
-#include "app/lang/WindowTexts.h"
-#include "app/main/MozaroApplication.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/Settings.h"
+#include "app/toolkit/WindowTexts.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -135,9 +134,9 @@ QPointer<TWExceptionHook>& ReportWindow() {
 
 TWExceptionHook* ErrorReportWindow() { return ReportWindow().data(); }
 
-void InstallErrorReport(QWidget* Main, std::function<TGR32_CoreProject*()> Project) {
+std::function<void(const QString& Text)> ErrorReporter(QWidget* Main, std::function<TGR32_CoreProject*()> Project) {
   QPointer<QWidget> Owner(Main);
-  TMozaroApplication::ErrorReport = [Owner, Project = std::move(Project)](const QString& Text) {
+  return [Owner, Project = std::move(Project)](const QString& Text) {
     QPointer<TWExceptionHook>& Window = ReportWindow();
     if (!Window) {
       Window = new TWExceptionHook(Owner.data());

@@ -49,12 +49,13 @@ class TWExceptionHook : public QDialog {
   QString FReport;
 };
 
-/// Routes the application's unhandled errors (TMozaroApplication::ErrorReport) to one error report
-/// window over Main, whose report reads the project Project gives at that moment. The window is
-/// made at the first error and reused; a second error while it shows replaces its text.
-void InstallErrorReport(QWidget* Main, std::function<TGR32_CoreProject*()> Project);
+/// The handler of the application's unhandled errors (the program installs it as
+/// TMozaroApplication::ErrorReport): one error report window over Main, whose report reads the
+/// project Project gives at that moment. The window is made at the first error and reused; a second
+/// error while it shows replaces its text.
+std::function<void(const QString& Text)> ErrorReporter(QWidget* Main, std::function<TGR32_CoreProject*()> Project);
 
-/// The window InstallErrorReport made (null before the first error).
+/// The window an ErrorReporter made (null before the first error).
 TWExceptionHook* ErrorReportWindow();
 
 }  // namespace mozaro::app

@@ -18,10 +18,10 @@
 
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/SaveAsJpeg.h"
-#include "app/lang/WindowTexts.h"
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 #include "export/ExportImage.h"
 
 namespace mozaro::app {

@@ -18,13 +18,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/DialogHistoryRun.h"
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/WindowTexts.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 

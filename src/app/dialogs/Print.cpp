@@ -35,14 +35,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/lang/WindowTexts.h"
-#include "app/main/MozaroMain.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/NumberText.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Settings.h"
+#include "app/toolkit/WindowTexts.h"
 #include "catalogues/CatalogueFiles.h"
 #include "components/QvoUtils.h"
 #include "engine/TGR32_CorePage.h"
@@ -940,10 +939,11 @@ void TWPrint::showEvent(QShowEvent* Event) {
 
 // ---------------------------------------------------------------- entry point
 
-void RunPrint(QWidget* Main, TGR32_CoreProject& Project, std::function<bool(TManagerPreset&, int&)> EditPresets) {
+void RunPrint(QWidget* Main, TGR32_CoreProject& Project, std::function<bool(TManagerPreset&, int&)> EditPresets,
+              TWProgressBar* Progress) {
   TWPrint Dialog(Main);
   Dialog.EditPresets = std::move(EditPresets);
-  if (auto* Window = qobject_cast<TWMozaroMain*>(Main)) Dialog.Progress = &Window->Progress();
+  Dialog.Progress = Progress;
   Dialog.ExecuteShow(Project);
 }
 

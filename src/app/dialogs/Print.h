@@ -184,8 +184,10 @@ class TWPrint : public QDialog {
 };
 
 /// The main window's print command: a new print dialog over Main for Project's active page. EditPresets is
-/// the format editor (see TWPrint::EditPresets). Run it inside TWMozaroMain::DoPrintProject.
+/// the format editor (see TWPrint::EditPresets); Progress the main window's progress window (null: the
+/// dialog makes its own). Run it inside TWMozaroMain::DoPrintProject.
 void RunPrint(QWidget* Main, TGR32_CoreProject& Project,
-              std::function<bool(TManagerPreset& Presets, int& Selected)> EditPresets = {});
+              std::function<bool(TManagerPreset& Presets, int& Selected)> EditPresets = {},
+              TWProgressBar* Progress = nullptr);
 
 }  // namespace mozaro::app

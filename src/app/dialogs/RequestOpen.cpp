@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

@@ -8,12 +8,11 @@
 
 #include "app/dialogs/JpegProperty.h"
 #include "app/dialogs/SaveAsJpeg.h"
-#include "app/lang/WindowTexts.h"
-#include "app/main/Global.h"
-#include "app/main/MozaroMain.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/WindowTexts.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "export/ExportImage.h"
@@ -62,11 +61,11 @@ QString AskImageFileName(QWidget* Parent, const TGR32_CoreProject& Project, int&
 
 /// The active page at full size as the 24-bit picture files get, built under the progress window.
 /// Null with Why on failure.
-QImage BuildPageImage(QWidget* Main, TGR32_CorePage& Page, QString& Why) {
+QImage BuildPageImage(QWidget* Main, TWProgressBar* Progress, TGR32_CorePage& Page, QString& Why) {
   std::unique_ptr<TWProgressBar> Own;
   QImage Rgb;
   {
-    const TProgressScope Busy(ExportProgress(Main, Own), Main, Msg(u"LANG_IMAGE_BUILD"), QString());
+    const TProgressScope Busy(ExportProgress(Progress, Own), Main, Msg(u"LANG_IMAGE_BUILD"), QString());
     TBitmap32 Rendering;
     if (RenderPage(Page, Rendering, 0, &Why)) Rgb = ToRgb24(Rendering, Page.PageFormat().Quality());
     if (Rgb.isNull() && Why.isEmpty()) Why = QStringLiteral("not enough memory for the 24-bit image");
@@ -141,15 +140,15 @@ void ShowWriteFailure(QWidget* Parent, const QString& Path, const QString& Why) 
   ShowWarning(Parent, QStringLiteral("%1\n%2\n\n%3").arg(TWExportTexts::Text("WWriteBad"), Path, Why));
 }
 
-TWProgressBar& ExportProgress(QWidget* Main, std::unique_ptr<TWProgressBar>& Holder) {
-  if (auto* M = qobject_cast<TWMozaroMain*>(Main)) return M->Progress();
+TWProgressBar& ExportProgress(TWProgressBar* Shared, std::unique_ptr<TWProgressBar>& Holder) {
+  if (Shared) return *Shared;
   Holder = std::make_unique<TWProgressBar>();
   return *Holder;
 }
 
 // ------------------------------------------------------------------ flows
 
-bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written) {
+bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written, TWProgressBar* Progress) {
   TGR32_CorePage* Page = Project.ActivePage();
   if (IsBusy() || !Page) return false;
   int FilterIndex = 1;
@@ -169,10 +168,10 @@ bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written)
   QString Why;
   bool Ok = false;
   {
-    const QImage Rgb = BuildPageImage(Main, *Page, Why);
+    const QImage Rgb = BuildPageImage(Main, Progress, *Page, Why);
     if (!Rgb.isNull()) {
       std::unique_ptr<TWProgressBar> Own;
-      const TProgressScope Busy(ExportProgress(Main, Own), Main, Msg(u"LANG_IMAGE_SAVE"), Path);
+      const TProgressScope Busy(ExportProgress(Progress, Own), Main, Msg(u"LANG_IMAGE_SAVE"), Path);
       Ok = WriteExportImage(Path, Rgb, Options, &Why);
     }
   }
@@ -185,11 +184,11 @@ bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written)
   return true;
 }
 
-bool RunSaveJpeg(QWidget* Main, TGR32_CoreProject& Project, QString* Written) {
+bool RunSaveJpeg(QWidget* Main, TGR32_CoreProject& Project, QString* Written, TWProgressBar* Progress) {
   TGR32_CorePage* Page = Project.ActivePage();
   if (IsBusy() || !Page) return false;
   QString Why;
-  QImage Rgb = BuildPageImage(Main, *Page, Why);
+  QImage Rgb = BuildPageImage(Main, Progress, *Page, Why);
   if (Rgb.isNull()) {
     ShowWarning(Main, QStringLiteral("%1\n\n%2").arg(TWExportTexts::Text("WWriteBad"), Why));
     return false;

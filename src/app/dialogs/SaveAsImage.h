@@ -54,17 +54,19 @@ bool ConfirmOutputFile(QWidget* Parent, const QString& Path, const QStringList& 
 /// The warning of a failed write: the file, and why.
 void ShowWriteFailure(QWidget* Parent, const QString& Path, const QString& Why);
 
-/// The progress window of Main when it is the main window, else a fresh one owned by Holder.
-TWProgressBar& ExportProgress(QWidget* Main, std::unique_ptr<TWProgressBar>& Holder);
+/// Shared when given (the main window's progress window), else a fresh one owned by Holder.
+TWProgressBar& ExportProgress(TWProgressBar* Shared, std::unique_ptr<TWProgressBar>& Holder);
 
 /// "Сохранить как изображение...": the save dialog (six formats), the JPEG options for a JPEG name,
 /// the active page rendered at full size and written as 24-bit image. True when a file was written;
 /// its name goes to Written. Nothing happens while busy or without an active page; a cancelled
 /// dialog writes nothing; a failed write says why.
-bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written = nullptr);
+bool RunSaveAsImage(QWidget* Main, TGR32_CoreProject& Project, QString* Written = nullptr,
+                    TWProgressBar* Progress = nullptr);
 
 /// "Сохранить JPEG с настройкой качества": the active page rendered at full size, then the JPEG
 /// quality preview. True when it wrote a file (its name in Written).
-bool RunSaveJpeg(QWidget* Main, TGR32_CoreProject& Project, QString* Written = nullptr);
+bool RunSaveJpeg(QWidget* Main, TGR32_CoreProject& Project, QString* Written = nullptr,
+                 TWProgressBar* Progress = nullptr);
 
 }  // namespace mozaro::app

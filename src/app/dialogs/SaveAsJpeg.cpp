@@ -11,9 +11,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

@@ -19,10 +19,10 @@
 
 #include "app/dialogs/PageFormatGrid.h"
 #include "app/dialogs/PageSize.h"
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/WindowTexts.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_TransformGroupLayer.h"

@@ -10,9 +10,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 #include "catalogues/TQvo_Lang.h"
 #include "storage/TManagerFolder.h"
 

@@ -12,7 +12,7 @@
 
 namespace mozaro::app {
 
-bool RunSetWallpaper(QWidget* Main, TGR32_CoreProject& Project) {
+bool RunSetWallpaper(QWidget* Main, TGR32_CoreProject& Project, TWProgressBar* Progress) {
   TGR32_CorePage* Page = Project.ActivePage();
   if (IsBusy() || !Page) return false;
   const QString Target = WallpaperFileName();
@@ -20,7 +20,7 @@ bool RunSetWallpaper(QWidget* Main, TGR32_CoreProject& Project) {
   bool Ok = false;
   {
     std::unique_ptr<TWProgressBar> Own;
-    const TProgressScope Busy(ExportProgress(Main, Own), Main, Msg(u"LANG_IMAGE_SAVE"), QString());
+    const TProgressScope Busy(ExportProgress(Progress, Own), Main, Msg(u"LANG_IMAGE_SAVE"), QString());
     ProcessPendingMessages();
     Ok = ExportWallpaper(*Page, Target, &Why);
   }

@@ -1,8 +1,7 @@
 // Generating a language file from the live windows and a translation table.
 #include "app/lang/LanguageTable.h"
 
-#include "app/lang/LangControls.h"
-#include "app/lang/WindowCatalogue.h"
+#include "app/toolkit/LangControls.h"
 #include "app/toolkit/Messages.h"
 #include "catalogues/TQvo_Lang.h"
 #include "components/TGR32_CoreFilter.h"
@@ -189,7 +188,8 @@ const QStringList& CategoryRoots() {
 
 // ---- building ---------------------------------------------------------------------------------------
 
-TLanguageReport BuildLanguage(const TLanguageTable& Table, const QString& DataFolder, TQvo_Lang& Out) {
+TLanguageReport BuildLanguage(const std::vector<TWindowEntry>& Windows, const TLanguageTable& Table,
+                              const QString& DataFolder, TQvo_Lang& Out) {
   Out.Clear();
   Out.IgnoreClear();
   Out.StringList() = QStringList{QStringLiteral("Caption"), QStringLiteral("Hint")};
@@ -197,11 +197,7 @@ TLanguageReport BuildLanguage(const TLanguageTable& Table, const QString& DataFo
   Out.ExtendedList().clear();
   TBuilder Builder(Table, Out);
 
-  QSet<QString> Windows;
-  for (const TWindowEntry& Entry : WindowCatalogue()) {
-    Windows.insert(Entry.Name);
-    Builder.Window(Entry);
-  }
+  for (const TWindowEntry& Entry : Windows) Builder.Window(Entry);
 
   QList<QPair<QString, QString>> Strings;
   QList<QPair<QString, QString>> Version30;

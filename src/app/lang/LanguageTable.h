@@ -5,13 +5,23 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace mozaro {
 class TQvo_Lang;
 }
 
 namespace mozaro::app {
+
+/// One window whose texts a language file carries: its object name (the group of its texts) and how
+/// to make a fresh instance with its built-in texts.
+struct TWindowEntry {
+  QString Name;
+  std::unique_ptr<QWidget> (*Create)() = nullptr;
+};
 
 /// A translation table kept as plain UTF-8 text:
 ///
@@ -66,12 +76,13 @@ struct TLanguageReport {
   bool Complete() const { return Missing.isEmpty() && Unused.isEmpty() && Problems.isEmpty(); }
 };
 
-/// Builds a whole language tree in Out (emptied first): every window of the window catalogue saved
+/// Builds a whole language tree in Out (emptied first): every window of Windows saved
 /// without "ItemIndex" (re-applying a language never resets a user's selections), each text replaced
 /// by the table's; "Strings" and "Version_30" with every key of the message table (and any further
 /// keys of the table); "ManagerFolder" with every category folder found under DataFolder (and any
 /// further folders of the table); "Filters" with every registered filter class. Needs a QApplication
 /// and the class registers.
-TLanguageReport BuildLanguage(const TLanguageTable& Table, const QString& DataFolder, TQvo_Lang& Out);
+TLanguageReport BuildLanguage(const std::vector<TWindowEntry>& Windows, const TLanguageTable& Table,
+                              const QString& DataFolder, TQvo_Lang& Out);
 
 }  // namespace mozaro::app

@@ -9,7 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 
 namespace mozaro::app {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Settings.h"

@@ -24,15 +24,15 @@
 #include "app/dialogs/Wallpaper.h"
 #include "app/dialogs/WizardCreateProject.h"
 #include "app/lang/LanguageStartup.h"
-#include "app/lang/WindowTexts.h"
-#include "app/main/Global.h"
 #include "app/main/MozaroApplication.h"
 #include "app/main/SkinPalette.h"
 #include "app/toolkit/DialogSaved.h"
+#include "app/toolkit/Global.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Settings.h"
+#include "app/toolkit/WindowTexts.h"
 #include "app/view/ProjectView.h"
 #include "app/view/RenderingOffScope.h"
 #include "catalogues/CatalogueFiles.h"
@@ -41,8 +41,8 @@
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
-#include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_CoreProject.h"
+#include "engine/TGR32_PictureLayer.h"
 #include "history/THistoryDisableScope.h"
 #include "storage/TManagerFolder.h"
 
@@ -556,13 +556,13 @@ bool TWMozaroMain::DoSaveProject(TSaveDialogType Types) {
       break;
     }
     case TSaveDialogType::sdtAsImage:
-      Wrote = RunSaveAsImage(this, P, &Image);
+      Wrote = RunSaveAsImage(this, P, &Image, FProgress.get());
       break;
     case TSaveDialogType::sdtAsJPEGImage:
-      Wrote = RunSaveJpeg(this, P, &Image);
+      Wrote = RunSaveJpeg(this, P, &Image, FProgress.get());
       break;
     case TSaveDialogType::sdtAsWallpaper:
-      Wrote = RunSetWallpaper(this, P);
+      Wrote = RunSetWallpaper(this, P, FProgress.get());
       break;
     default:
       // sdtAsLayout: no command saves that kind; only the common ending runs.

@@ -25,25 +25,25 @@
 #include "app/dialogs/EditorPreset.h"
 #include "app/dialogs/PageSize.h"
 #include "app/dialogs/Print.h"
-#include "app/dialogs/SettignsProject.h"
-#include "catalogues/CatalogueFiles.h"
 #include "app/dialogs/RequestOpen.h"
-#include "app/lang/WindowTexts.h"
-#include "app/toolkit/ProgressBar.h"
-#include "app/view/ProjectView.h"
+#include "app/dialogs/SettignsProject.h"
 #include "app/toolkit/Messages.h"
-#include "engine/TGR32_ClipartLayer.h"
-#include "engine/TGR32_CoreLayer.h"
-#include "engine/TGR32_CorePage.h"
+#include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/WindowTexts.h"
+#include "app/view/ProjectView.h"
+#include "catalogues/CatalogueFiles.h"
+#include "components/TGR32_Bitmap.h"
 #include "components/TGR32_FrameBitmap.h"
 #include "components/TGR32_Shape.h"
 #include "components/TGR32_Text.h"
+#include "engine/TGR32_ClipartLayer.h"
+#include "engine/TGR32_CoreLayer.h"
+#include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
-#include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_ShapeLayer.h"
+#include "engine/TGR32_SoftShadow.h"
 #include "engine/TGR32_TextLayer.h"
-#include "components/TGR32_Bitmap.h"
 #include "storage/TManagerFolder.h"
 
 namespace mozaro::app {
@@ -601,7 +601,7 @@ void TWMozaroMain::ConnectFlows() {
   for (const char* N : {"WMenuFilePrint", "WToolBarPrint"})
     On(N, [this] {
       if (Busy() || !Project().ActivePage()) return;
-      DoPrintProject([this] { RunPrint(this, Project(), PresetEditor()); });
+      DoPrintProject([this] { RunPrint(this, Project(), PresetEditor(), FProgress.get()); });
     });
   for (const char* N : {"WMenuFileSaveAsImage", "WProjectPopupSaveImage"}) On(N, [this] { DoSaveProject(TSaveDialogType::sdtAsImage); });
   for (const char* N : {"WMenuFileSaveAsJPEGImage", "WProjectPopupSaveJPEGImage"})

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 
 namespace mozaro::app {
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   TWMozaroMain Main;
   QObject::connect(&Instance, &TSingleInstance::DocumentReceived, &Main, &TWMozaroMain::HandOver);
   // Errors that reach the event loop are shown in the error report, with the document's state.
-  InstallErrorReport(&Main, [&Main] { return &Main.Project(); });
+  TMozaroApplication::ErrorReport = ErrorReporter(&Main, [&Main] { return &Main.Project(); });
   Main.DoStartup();
   CloseOnTerminate(Main);
   Main.showMaximized();

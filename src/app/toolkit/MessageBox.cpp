@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

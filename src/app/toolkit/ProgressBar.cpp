@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/lang/WindowTexts.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
 

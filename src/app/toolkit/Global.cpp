@@ -1,5 +1,5 @@
 // Program-wide constants of the editor.
-#include "app/main/Global.h"
+#include "app/toolkit/Global.h"
 
 #include <QGuiApplication>
 

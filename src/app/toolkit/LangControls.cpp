@@ -1,5 +1,5 @@
 // Copying the language tree onto live Qt windows and writing it from them.
-#include "app/lang/LangControls.h"
+#include "app/toolkit/LangControls.h"
 
 #include "catalogues/TQvo_Lang.h"
 #include "storage/SonValue.h"

@@ -1,7 +1,7 @@
 // Applying the current language to a window.
-#include "app/lang/WindowTexts.h"
+#include "app/toolkit/WindowTexts.h"
 
-#include "app/lang/LangControls.h"
+#include "app/toolkit/LangControls.h"
 #include "catalogues/TQvo_Lang.h"
 
 #include <QWidget>
