@@ -23,6 +23,7 @@ namespace {
 
 std::mutex GMissingMutex;
 QStringList GMissingFileList;
+QStringList GMissingSourceNames;
 bool GMissingFileReport = false;
 
 /// A bitmap's pixels as a QImage without copying (valid while the bitmap is unchanged).
@@ -46,10 +47,16 @@ QStringList MissingFileList() {
   return GMissingFileList;
 }
 
-bool AddMissingFile(const QString& Path) {
+QStringList MissingFileSourceNames() {
+  std::lock_guard Lock(GMissingMutex);
+  return GMissingSourceNames;
+}
+
+bool AddMissingFile(const QString& Path, const QString& SourceName) {
   std::lock_guard Lock(GMissingMutex);
   if (GMissingFileList.contains(Path)) return false;
   GMissingFileList.append(Path);
+  GMissingSourceNames.append(SourceName.isEmpty() ? QFileInfo(Path).fileName() : SourceName);
   GMissingFileReport = true;
   return true;
 }
@@ -57,6 +64,7 @@ bool AddMissingFile(const QString& Path) {
 void ClearMissingFileList() {
   std::lock_guard Lock(GMissingMutex);
   GMissingFileList.clear();
+  GMissingSourceNames.clear();
 }
 
 bool MissingFileReport() {
@@ -116,6 +124,11 @@ void TGR32_Bitmap::Assign(const TBitmap32& Source) {
 }
 
 // ---------------------------------------------------------------- properties
+
+QString TGR32_Bitmap::SourceName() const {
+  if (!FSourceName.isEmpty() && FSourceFor == FName) return FSourceName;
+  return QFileInfo(FName).fileName();
+}
 
 void TGR32_Bitmap::SetName(const QString& Value) {
   FStoredName = UniqueTimeName();
@@ -217,7 +230,7 @@ void TGR32_Bitmap::ApplyResampler(TResamplerClass Resampler, TPixelAccessMode Mo
 void TGR32_Bitmap::Failed(const QString& Name) {
   SetSize(0, 0);
   FHasAlphaChannel = false;
-  if (AddMissingFile(Name)) DoOnRebuild();
+  if (AddMissingFile(Name, Name == FName ? SourceName() : QString())) DoOnRebuild();
 }
 
 bool TGR32_Bitmap::LoadImageEn(const QString& Name, TPoint Scale, TPoint Size, bool Prop) {
@@ -283,7 +296,7 @@ TPoint TGR32_Bitmap::LoadImageEnSize(const QString& Name) {
   }
   const QSize S = ReadImageFileSize(Name);
   if (!S.isValid()) {
-    if (AddMissingFile(Name)) DoOnRebuild();
+    if (AddMissingFile(Name, Name == FName ? SourceName() : QString())) DoOnRebuild();
     return TPoint{};
   }
   return TPoint{S.width(), S.height()};
@@ -466,6 +479,11 @@ void TGR32_Bitmap::GetUsesFile(QStringList& List) {
 void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
   for (int I = 0; I < Parent.Count(); ++I) {
     const TSonTag& Tag = Parent.Items(I);
+    if (Tag.Name() == SourceTag) {
+      // A plain file name for messages only: no folder, nothing that could reach a path.
+      FSourceName = QFileInfo(QString(Tag.Value()).replace(u'\\', u'/')).fileName().left(255);
+      continue;
+    }
     if (Tag.Name() != NameTag) {
       LoadSonTagsUnknown(Tag);
       continue;
@@ -487,6 +505,7 @@ void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
     } else {
       Resolved = DataFolders::ResolveDocumentName(Path, Value);
     }
+    FSourceFor = Resolved.isEmpty() ? Path + Value : Resolved;
     if (Resolved.isEmpty()) {
       // Outside every data folder (absolute path, "..", a link leading out): never opened,
       // never packed, reported missing; the tree keeps the text.
@@ -500,7 +519,13 @@ void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
 }
 
 void TGR32_Bitmap::SaveSonTags(TSonTag& Parent, const QString& Path) {
-  Parent.Add(NameTag.toString(), Path + GetNewSavedName());
+  const QString Stored = GetNewSavedName();
+  Parent.Add(NameTag.toString(), Path + Stored);
+  // A photo packed under a generated name keeps the name the user knows it by.
+  const QString Source = SourceName();
+  if (!Stored.isEmpty() && !Source.isEmpty() && QFileInfo(Stored).fileName() != Source &&
+      !FFlags.Contains(TGR32_BitmapFlag::bfReplacedToBlank))
+    Parent.Add(SourceTag.toString(), Source);
   SaveSonTagsUnknown(Parent);
 }
 

@@ -76,6 +76,9 @@ class TGR32_Bitmap : public TBitmap32, public THistoryTarget {
   static constexpr QStringView NameValue = u".Name";
   /// Tag of the file name in the bitmap's sub-tree.
   static constexpr QStringView NameTag = u"Name";
+  /// Tag of the name the file had where the user took it from (a file name, no folder), written
+  /// beside a generated stored name.
+  static constexpr QStringView SourceTag = u"Source";
   /// Placeholder every template photo stands for, relative to the base data folder.
   static constexpr QStringView BlankImageName = u"Image/Blank.png";
 
@@ -98,6 +101,9 @@ class TGR32_Bitmap : public TBitmap32, public THistoryTarget {
   TGR32_BitmapFlags Flags() const { return FFlags; }
   void SetFlags(TGR32_BitmapFlags Value) { FFlags = Value; }
   const QString& Name() const { return FName; }
+  /// The name the user knows the file by: the file name it had where the user took it from, also
+  /// for a photo unpacked from a project under a generated name (as far as the project says).
+  QString SourceName() const;
   /// Renews the stored name; records and notifies only when Value differs. Loads nothing.
   void SetName(const QString& Value);
   /// Extension forced onto the stored name (".frame", ".mask"); empty: the file's own.
@@ -222,14 +228,21 @@ class TGR32_Bitmap : public TBitmap32, public THistoryTarget {
   // A name read from a tree that did not resolve inside the data folders: never opened,
   // never packed, written back as it was read.
   QString FUnresolvedName;
+  // The user's name of the file read from a project, and the name it was read for: once the
+  // bitmap shows another file the name of that file counts.
+  QString FSourceName;
+  QString FSourceFor;
 };
 
 // ---------------------------------------------------------------- missing files
 
 /// Image files that failed to load, each once, in order; shared by the whole program.
 QStringList MissingFileList();
-/// Adds Path unless present; then sets MissingFileReport and returns true.
-bool AddMissingFile(const QString& Path);
+/// The same files by the names the user knows them (see TGR32_Bitmap::SourceName), in that order.
+QStringList MissingFileSourceNames();
+/// Adds Path unless present (SourceName: the user's name of it; empty: Path's file name); then sets
+/// MissingFileReport and returns true.
+bool AddMissingFile(const QString& Path, const QString& SourceName = {});
 void ClearMissingFileList();
 /// Set when a path was added; the main window shows the list and clears it.
 bool MissingFileReport();

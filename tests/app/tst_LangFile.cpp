@@ -173,6 +173,21 @@ class TLangFileTest : public QObject {
     }
   }
 
+  // With the English file nothing a window shows or a screen reader says is Russian.
+  void NoWindowSpeaksRussianInEnglish() {
+    QVERIFY(mozaro::Lang().LoadSon(ShippedPath()));
+    QStringList Russian;
+    for (const TWindowEntry& Entry : WindowCatalogue()) {
+      const std::unique_ptr<QWidget> Window = Entry.Create();
+      LoadWindowTexts(Window.get());
+      Window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+      for (const QString& Text : mozaro::test::CyrillicTexts(Window.get())) Russian << Entry.Name + QStringLiteral(": ") + Text;
+      Window->hide();
+    }
+    QVERIFY2(Russian.isEmpty(), qPrintable(Russian.join(QLatin1Char('\n'))));
+  }
+
   // The completeness check itself: every kind of gap is reported.
   void GapsAreReported() {
     TLanguageTable Table;

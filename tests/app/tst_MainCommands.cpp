@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolBox>
 #include <QToolButton>
 #include <QtTest>
@@ -536,6 +537,42 @@ class TMainCommandsTest : public QObject {
     QCOMPARE(P().UpdateCount(), 0);
   }
 
+  // A locked empty frame keeps its picture whichever way it is asked: "Свойства", its button, the
+  // double click, as "Заменить фото" does.
+  void LockedEmptyFrameTakesNoPhoto() {
+    auto* L = static_cast<TGR32_PictureLayer*>(LiveLayers(P())[0]);
+    Select(L);
+    const QString Blank = ManagerFolder().PathCollapse(TGR32_Bitmap::BlankImageName.toString(), TManagerFolderFlag{mffBase});
+    L->Picture().SetName(Blank);
+    L->SetLock(true);
+    Main->DoRefresh();
+    int Asked = 0;
+    Main->AskOpenImage = [&](const QString&, const QString&, const QString&) {
+      ++Asked;
+      return WriteQuarterPhoto(Work + QStringLiteral("/never.png"));
+    };
+    for (const char* Name : {"WMenuObjectSetup", "WPopupLayerSetup", "WActiveLayerSetup", "WMenuObjectReplace"})
+      QVERIFY2(!Enabled(Name), Name);
+    Main->DoProperty();
+    emit Main->View().DoubleClicked(QPoint(10, 10));
+    Main->DoReplacePicture();
+    QCOMPARE(Asked, 0);
+    QCOMPARE(L->Picture().GetNormalizeName(), Blank);
+  }
+
+  // A help page or address that no program opens is named in a message instead of nothing.
+  void HelpWithoutAViewerSaysWhereTheFileIs() {
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    });
+    // The offscreen platform has no desktop services: nothing can open the page.
+    QVERIFY(Run("WMenuSupportHelp"));
+    QTRY_VERIFY(Seen->Handled);
+    QVERIFY2(Said.contains(QStringLiteral("index.html")) && Said.contains(QLatin1Char('/')), qPrintable(Said));
+  }
+
   void MaskAndFrameWithoutAFileOpenTheGallery() {
     auto* L = static_cast<TGR32_PictureLayer*>(LiveLayers(P())[0]);
     Select(L);
@@ -689,9 +726,12 @@ class TMainCommandsTest : public QObject {
       int Checked = 0;
       for (QAction* A : Menu->actions()) Checked += A->isChecked() ? 1 : 0;
       QCOMPARE(Checked, 1);
-      // Choosing the current one again changes nothing.
+      // Choosing the current one again changes nothing, and it stays checked.
+      QAction* Current = nullptr;
       for (QAction* A : Menu->actions())
-        if (A->isChecked()) A->trigger();
+        if (A->isChecked()) Current = A;
+      Current->trigger();
+      QVERIFY2(Current->isChecked(), Name);
       QCOMPARE(LiveLayers(P()).size(), size_t(3));
     }
   }

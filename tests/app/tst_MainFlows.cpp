@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/main/MozaroMain.h"
+#include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/view/ProjectView.h"
 #include "components/TGR32_Bitmap.h"
@@ -31,8 +32,11 @@ QString WritePhoto(const QString& Path, int W, int H, QRgb Color) {
   return Path;
 }
 
+/// What becomes of the first photo before the project is saved.
+enum class TPhotoFault { None, Gone, Garbage };
+
 /// A project file with one A6 page at 96 dpi and two photo layers side by side.
-QString MakeProject(const QString& Folder, const QString& Name, bool MissingPhoto = false) {
+QString MakeProject(const QString& Folder, const QString& Name, TPhotoFault Fault = TPhotoFault::None) {
   QDir().mkpath(Folder);
   TGR32_QvoProjectView P;
   P.SetCompanyName(QStringLiteral("Tessaly"));
@@ -51,9 +55,15 @@ QString MakeProject(const QString& Folder, const QString& Name, bool MissingPhot
     L.Picture().SetName(Photo);
     L.SetLocation(TFloatRect{float(100 + 350 * I), 200, float(300 + 350 * I), 350});
   }
+  const QString First = Folder + QStringLiteral("/photo0.png");
+  if (Fault == TPhotoFault::Gone) QFile::remove(First);
+  if (Fault == TPhotoFault::Garbage) {
+    QFile Bad(First);
+    if (!Bad.open(QIODevice::WriteOnly | QIODevice::Truncate) || Bad.write("no picture in here") < 0) qFatal("fixture");
+  }
   const QString File = Folder + QLatin1Char('/') + Name;
   if (!P.Save(File, true)) qFatal("fixture: %s", qPrintable(P.LastError()));
-  if (MissingPhoto) QFile::remove(Folder + QStringLiteral("/photo0.png"));
+  ClearMissingFileList();
   return File;
 }
 
@@ -178,8 +188,13 @@ class TMainFlowsTest : public QObject {
       Said = static_cast<QMessageBox*>(W)->text();
       static_cast<QDialog*>(W)->accept();
     });
+    // The clipboard survives a failed open too.
+    Main->Project().ActivePage()->SetActiveLayer(&LayerRef(Main->Project(), 0));
+    Main->DoCopy();
+    QVERIFY(Main->Action(QStringLiteral("WMenuEditPaste"))->isEnabled());
     QVERIFY(!Main->DoOpenProject(Bad.fileName()));
     QVERIFY(Seen->Handled);
+    QVERIFY2(Main->Action(QStringLiteral("WMenuEditPaste"))->isEnabled(), "a failed open emptied the clipboard");
     QVERIFY2(Said.startsWith(QStringLiteral("Проект не может быть загружен")) ||
                  Said.startsWith(QStringLiteral("The project cannot be loaded")),
              qPrintable(Said));
@@ -325,8 +340,61 @@ class TMainFlowsTest : public QObject {
     QCOMPARE(P.Path(), Other);
   }
 
+  // A photo the project lacks, or holds but cannot decode, is reported after the open by the name
+  // the user gave it and its page, and the two cases are told apart.
+  void OpenedProjectNamesItsBadPhotos_data() {
+    QTest::addColumn<int>("Fault");
+    QTest::addColumn<bool>("Gone");
+    QTest::newRow("left out of the project") << int(TPhotoFault::Gone) << true;
+    QTest::newRow("packed but undecodable") << int(TPhotoFault::Garbage) << false;
+  }
+  void OpenedProjectNamesItsBadPhotos() {
+    QFETCH(int, Fault);
+    QFETCH(bool, Gone);
+    const QString File = MakeProject(Work, QStringLiteral("bad.cpf"), TPhotoFault(Fault));
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    }, 10000);
+    QVERIFY(Main->DoOpenProject(File));
+    QTRY_VERIFY_WITH_TIMEOUT(Seen->Handled, 10000);
+    const QString Page = Main->Project().ActivePage()->Caption();
+    QVERIFY2(Said.contains(QStringLiteral("photo0.png (%1)").arg(Page)), qPrintable(Said));
+    QVERIFY2(!Said.contains(QStringLiteral("photo1.png")), qPrintable(Said));
+    QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_FOUND").trimmed()), Gone);
+    QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_READ").trimmed()), !Gone);
+  }
+
+  // "Save as" starts at the project's own file; a new project's name goes in the folder last used.
+  void SaveAsStartsWhereTheProjectIs() {
+    const QString New = TGR32_CoreProject::DefaultProjectName() + QStringLiteral(".cpf");
+    Main->Project().SetPath(TGR32_CoreProject::DefaultProjectName());
+    QCOMPARE(Main->SaveStartPath(), QDir::home().filePath(New));
+    const QString File = MakeProject(Work, QStringLiteral("start.cpf"));
+    QVERIFY(Main->DoOpenProject(File));
+    QCOMPARE(Main->SaveStartPath(), File);
+    Main->Project().SetPath(TGR32_CoreProject::DefaultProjectName());
+    QCOMPARE(Main->SaveStartPath(), QDir(Work).filePath(New));
+  }
+
+  // Choosing the open project in the recent list and cancelling at the save prompt leaves its mark.
+  void CancelledReopenKeepsTheRecentMark() {
+    const QString File = MakeProject(Work, QStringLiteral("recent.cpf"));
+    QVERIFY(Main->DoOpenProject(File));
+    auto* First = Main->findChild<QAction*>(QStringLiteral("WMenuFileOpenLast_0"));
+    QVERIFY(First);
+    QVERIFY(First->isChecked());
+    LayerRef(Main->Project(), 0).SetAngle(30);
+    auto Cancel = WhenModal(QStringLiteral("WDialogSaved"), [](QWidget* W) { ClickButton(W, QStringLiteral("WCancel")); });
+    First->trigger();
+    QVERIFY(Cancel->Handled);
+    QCOMPARE(LayerRef(Main->Project(), 0).Angle(), 30.0f);
+    QVERIFY(First->isChecked());
+  }
+
   void MissingPhotosAreReportedAfterTheOpen() {
-    const QString File = MakeProject(Work, QStringLiteral("missing.cpf"), /*MissingPhoto=*/false);
+    const QString File = MakeProject(Work, QStringLiteral("missing.cpf"));
     // Unpacked photos live in the project; a photo missing from the archive is reported by name.
     QVERIFY(Main->DoOpenProject(File));
     QString Said;

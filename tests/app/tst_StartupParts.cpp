@@ -9,7 +9,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/main/FileTypes.h"
 #include "app/main/SingleInstance.h"
@@ -89,19 +92,53 @@ class TStartupPartsTest : public QObject {
     QFile F(Doc);
     QVERIFY(F.open(QIODevice::WriteOnly));
     F.close();
-    bool Answered = false;
-    std::thread Client([&] { Answered = TSingleInstance::HandOver(Doc); });
+    // -1 while the client waits, then its answer (the server runs on this thread's event loop).
+    std::atomic<int> Answered{-1};
+    std::thread Client([&] { Answered = TSingleInstance::HandOver(Doc) ? 1 : 0; });
     QTRY_COMPARE_WITH_TIMEOUT(Received.count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Answered != -1, 10000);
     Client.join();
-    QVERIFY(Answered);
+    QCOMPARE(Answered.load(), 1);
     QCOMPARE(Received.at(0).at(0).toString(), Doc);
 
     // Not a regular file: answered, but nothing is opened.
-    std::thread Client2([&] { Answered = TSingleInstance::HandOver(QDir::tempPath() + QStringLiteral("/none.cpf")); });
-    QTest::qWait(50);
-    QTRY_VERIFY_WITH_TIMEOUT(Answered, 10000);
+    Answered = -1;
+    std::thread Client2([&] { Answered = TSingleInstance::HandOver(QDir::tempPath() + QStringLiteral("/none.cpf")) ? 1 : 0; });
+    QTRY_VERIFY_WITH_TIMEOUT(Answered != -1, 10000);
     Client2.join();
+    QCOMPARE(Answered.load(), 1);
     QCOMPARE(Received.count(), 1);
+
+    // Nobody listening: the hand-over says so.
+    First.Release();
+    QVERIFY(!TSingleInstance::HandOver(Doc, 500));
+  }
+
+  // Without a runtime folder the socket lives in a private folder of ours, never under a fixed name
+  // in the shared temp folder; a folder others can enter, or a link, is not used.
+  void SocketFolderIsPrivate() {
+    qunsetenv("MOZARO_INSTANCE");
+    const QByteArray Runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString Name = TSingleInstance::ServerName();
+    qputenv("XDG_RUNTIME_DIR", Runtime);
+    QVERIFY2(Name.startsWith(QDir::tempPath() + QStringLiteral("/mozaro-")), qPrintable(Name));
+    const QFileInfo Folder(QFileInfo(Name).path());
+    QVERIFY(Folder.isDir());
+    QCOMPARE(Folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                     QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+
+    const QString Open = QDir::tempPath() + QStringLiteral("/open");
+    QVERIFY(QDir().mkpath(Open + QStringLiteral("/mozaro-%1").arg(::getuid())));
+    QVERIFY(QFile::setPermissions(Open + QStringLiteral("/mozaro-%1").arg(::getuid()),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther));
+    QCOMPARE(TSingleInstance::PrivateFolder(Open), QString());
+    const QString Linked = QDir::tempPath() + QStringLiteral("/linked");
+    QVERIFY(QDir().mkpath(Linked));
+    QVERIFY(QFile::link(Folder.absoluteFilePath(), Linked + QStringLiteral("/mozaro-%1").arg(::getuid())));
+    QCOMPARE(TSingleInstance::PrivateFolder(Linked), QString());
   }
 
   void StaleSocketDoesNotPreventStarting() {

@@ -160,6 +160,64 @@ TEST_F(ProjectFile, APhotoOnManyLayersIsPackedOnce) {
   EXPECT_EQ(QFileInfo(Mask->Mask().Name()).fileName(), Names[0]);
 }
 
+// A packed photo keeps the name the user knows it by across saves and opens; a photo replaced after
+// the open goes by its own name.
+TEST_F(ProjectFile, PackedPhotosKeepTheirSourceNames) {
+  TGR32_CorePage& Page = AddPage();
+  const QString Photo = WriteImage("IMG_2041.png", 6, 4, [](int, int) { return 0xFFFF0000u; });
+  Page.Layers().Add<TGR32_PictureLayer>().Picture().SetName(Photo);
+  const QString First = Archive("source.cpf");
+  ASSERT_TRUE(Project.Save(First, true)) << Project.LastError().toStdString();
+
+  THeadlessHost OtherHost;
+  TGR32_QvoProjectView Other(&OtherHost);
+  ASSERT_TRUE(Other.Load(First, true)) << Other.LastError().toStdString();
+  auto* Layer = dynamic_cast<TGR32_PictureLayer*>(Other.ActivePage()->Layers().Items(0));
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_NE(QFileInfo(Layer->Picture().Name()).fileName(), QStringLiteral("IMG_2041.png"));
+  EXPECT_EQ(Layer->Picture().SourceName(), QStringLiteral("IMG_2041.png"));
+
+  // Saved again from the unpacked copy: still the user's name.
+  const QString Second = Archive("source2.cpf");
+  ASSERT_TRUE(Other.Save(Second, true)) << Other.LastError().toStdString();
+  THeadlessHost ThirdHost;
+  TGR32_QvoProjectView Third(&ThirdHost);
+  ASSERT_TRUE(Third.Load(Second, true)) << Third.LastError().toStdString();
+  auto* Again = dynamic_cast<TGR32_PictureLayer*>(Third.ActivePage()->Layers().Items(0));
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Again->Picture().SourceName(), QStringLiteral("IMG_2041.png"));
+
+  // Another photo: its own name; undone: the user's name of the first again.
+  const QString Other2 = WriteImage("beach.png", 6, 4, [](int, int) { return 0xFF0000FFu; });
+  Third.History().SetEnable(true);
+  Again->Picture().SetName(Other2);
+  EXPECT_EQ(Again->Picture().SourceName(), QStringLiteral("beach.png"));
+  Third.History().Undo();
+  EXPECT_EQ(Again->Picture().SourceName(), QStringLiteral("IMG_2041.png"));
+}
+
+// A photo missing from the archive is reported by the name the user knows.
+TEST_F(ProjectFile, APhotoMissingFromTheArchiveIsReportedByItsSourceName) {
+  TGR32_CorePage& Page = AddPage();
+  const QString Photo = WriteImage("holiday.png", 6, 4, [](int, int) { return 0xFFFF0000u; });
+  Page.Layers().Add<TGR32_PictureLayer>().Picture().SetName(Photo);
+  ASSERT_TRUE(QFile::remove(Photo));
+  const QString File = Archive("gone.cpf");
+  ASSERT_TRUE(Project.Save(File, true)) << Project.LastError().toStdString();
+  ClearMissingFileList();
+
+  THeadlessHost OtherHost;
+  TGR32_QvoProjectView Other(&OtherHost);
+  ASSERT_TRUE(Other.Load(File, true)) << Other.LastError().toStdString();
+  Other.Wait();
+  TBitmap32 Target;
+  Target.SetSize(60, 40);
+  Other.ActivePage()->PaintTo(Target, Target.BoundsRect());
+  ASSERT_FALSE(MissingFileList().isEmpty());
+  EXPECT_EQ(MissingFileSourceNames(), QStringList{QStringLiteral("holiday.png")});
+  ClearMissingFileList();
+}
+
 TEST_F(ProjectFile, DeletedPagesAreNotSavedAndActivePageIsWrittenByCaption) {
   TGR32_CorePage& Gone = AddPage(false);
   TGR32_CorePage& Kept = AddPage();

@@ -4,11 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
-
-class QWidget;
 
 namespace mozaro {
 class TQvo_Lang;

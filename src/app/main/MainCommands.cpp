@@ -333,8 +333,11 @@ void TWMozaroMain::ConnectCommands() {
   });
 
   // Help and the web.
-  auto Open = [](const QUrl& Url) {
-    if (!Busy()) QDesktopServices::openUrl(Url);
+  auto Open = [this](const QUrl& Url) {
+    if (Busy() || QDesktopServices::openUrl(Url)) return;
+    // No program took it: the user gets the address to open some other way.
+    app::ShowWarning(this, Msg(u"LANG_OPEN_NO_PROGRAM") + QLatin1Char('\n') +
+                               (Url.isLocalFile() ? QDir::toNativeSeparators(Url.toLocalFile()) : Url.toString()));
   };
   On("WMenuSupportTutorial", [Open] { Open(QUrl(QString::fromLatin1(TutorialAddress))); });
   On("WMenuSupportSite", [Open] { Open(QUrl(QString::fromLatin1(SiteAddress))); });
@@ -548,14 +551,15 @@ void TWMozaroMain::DoReplacePicture() {
 void TWMozaroMain::DoProperty() {
   if (Busy()) return;
   TGR32_CoreProject& P = Project();
-  auto* L = dynamic_cast<TGR32_PictureLayer*>(ActiveLayerOf(P));
+  // A locked frame keeps its picture, whichever way the command is reached (double click included).
+  auto* L = dynamic_cast<TGR32_PictureLayer*>(FreeLayerOf(P));
   if (!L) return;
   const QString Blank =
       ManagerFolder().PathCollapse(TGR32_Bitmap::BlankImageName.toString(), TManagerFolderFlag{mffBase});
   // An empty photo frame asks for its photo; the property windows come with their own code.
   if (L->Picture().GetNormalizeName() != Blank) return;
   EndToolWork(P);
-  AskPhotoFor(*this, ActiveLayerOf);
+  AskPhotoFor(*this, FreeLayerOf);
 }
 
 void TWMozaroMain::DoMakeBackground() {

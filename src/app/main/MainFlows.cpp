@@ -2,6 +2,7 @@
 #include "app/main/MozaroMain.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -12,11 +13,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SaveAsImage.h"
@@ -133,6 +138,10 @@ void TWMozaroMain::BuildFolderMenu(const char* MenuName, const QString& Folder, 
   auto* Menu = findChild<QMenu*>(QString::fromLatin1(MenuName));
   if (!Menu) return;
   Menu->clear();
+  qDeleteAll(Menu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
+  // One choice at a time: choosing the checked entry again leaves it checked (and does nothing).
+  auto* Choices = new QActionGroup(Menu);
+  Choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   QStringList Paths;
   ManagerFolder().EnumPath(Paths, Folder, TManagerFolderFlag{mffBase, mffSubFolder});
   ManagerFolder().EnumExpand(Paths, TManagerFolderFlag{mffBase});
@@ -141,6 +150,7 @@ void TWMozaroMain::BuildFolderMenu(const char* MenuName, const QString& Folder, 
     const QString Path = FolderNormalize(Paths[I]);
     QString Caption = LanguageFolderCaption(Path);
     auto* A = Menu->addAction(Caption);
+    Choices->addAction(A);
     A->setObjectName(QString::fromLatin1(MenuName) + QStringLiteral("_%1").arg(I));
     A->setCheckable(true);
     A->setChecked(Path.toLower() == Wanted);
@@ -316,8 +326,11 @@ void TWMozaroMain::DoRefreshProject() {
     A->setObjectName(QStringLiteral("WMenuFileOpenLast_%1").arg(I));
     A->setCheckable(true);
     A->setChecked(I == 0 && FProjects.Items(I) == P.Path());
-    connect(A, &QAction::triggered, this, [this, I] {
+    connect(A, &QAction::triggered, this, [this, I, Item = QPointer<QAction>(A)] {
       if (I < FProjects.Count()) DoOpenProject(FProjects.Items(I));
+      // The check mark tells which project is open, whatever the click did (a cancelled reopen
+      // toggled it); a successful open has rebuilt the menu already.
+      if (Item) Item->setChecked(I == 0 && I < FProjects.Count() && FProjects.Items(I) == Project().Path());
     });
   }
   Recent->menuAction()->setEnabled(FProjects.Count() > 0);
@@ -334,6 +347,15 @@ void TWMozaroMain::DoRefreshProject() {
 }
 
 void TWMozaroMain::QueueMissingFilesReport() {
+  // The names are taken now: the flows clear the shared list right after their refresh, before the
+  // box opens.
+  const QStringList Files = MissingFileList(), Names = MissingFileSourceNames();
+  for (qsizetype I = 0; I < Files.size(); ++I) {
+    const bool Known = std::any_of(FMissingFiles.begin(), FMissingFiles.end(),
+                                   [&](const TMissingFile& M) { return M.Path == Files[I]; });
+    if (!Known) FMissingFiles.append(TMissingFile{Files[I], Names.value(I, QFileInfo(Files[I]).fileName())});
+  }
+  SetMissingFileReport(false);
   // Never from inside a paint, a render or the refresh cycle: the box opens once the loop is free.
   if (FMissingQueued) return;
   FMissingQueued = true;
@@ -342,14 +364,36 @@ void TWMozaroMain::QueueMissingFilesReport() {
 
 void TWMozaroMain::ShowMissingFilesReport() {
   FMissingQueued = false;
-  if (!MissingFileReport()) return;
+  if (FMissingFiles.isEmpty()) return;
   if (Busy() || QApplication::activeModalWidget()) {
     QTimer::singleShot(200, this, [this] { QueueMissingFilesReport(); });
     return;
   }
-  const QStringList Files = MissingFileList();
-  SetMissingFileReport(false);
-  ShowWarning(Msg(u"LANG_FILE_NOT_FOUND") + QLatin1Char('\n') + Files.join(QLatin1Char('\n')));
+  ShowWarning(MissingFilesReport(Project(), std::exchange(FMissingFiles, {})));
+}
+
+QString TWMozaroMain::MissingFilesReport(TGR32_CoreProject& Project, const QList<TMissingFile>& Files) {
+  // Each photo by the name the user knows and the page it is on; a file that is there but cannot be
+  // decoded is told apart from one that is gone.
+  QStringList Missing, Unreadable;
+  for (const TMissingFile& File : Files) {
+    QString Line = File.Name;
+    for (const auto& Page : Project.Pages()) {
+      if (Page->Deleted()) continue;
+      QStringList Used;
+      Page->GetUsesFile(Used);
+      if (Used.contains(File.Path)) {
+        Line += QStringLiteral(" (%1)").arg(Page->Caption());
+        break;
+      }
+    }
+    (QFileInfo(File.Path).isFile() ? Unreadable : Missing).append(Line);
+  }
+  QStringList Parts;
+  if (!Missing.isEmpty()) Parts << Msg(u"LANG_FILE_NOT_FOUND").trimmed() + QLatin1Char('\n') + Missing.join(QLatin1Char('\n'));
+  if (!Unreadable.isEmpty())
+    Parts << Msg(u"LANG_FILE_NOT_READ").trimmed() + QLatin1Char('\n') + Unreadable.join(QLatin1Char('\n'));
+  return Parts.join(QStringLiteral("\n\n"));
 }
 
 void TWMozaroMain::ShowWarning(const QString& Text) {
@@ -380,13 +424,26 @@ bool TWMozaroMain::AskSaveChanges() {
 QString TWMozaroMain::DefaultOpenFile(const QString& Caption, const QString& Filter) {
   QFileDialog::Options Options;
   if (UseWidgetDialogs()) Options |= QFileDialog::DontUseNativeDialog;
-  return QFileDialog::getOpenFileName(this, Caption, QString(), Filter, nullptr, Options);
+  return QFileDialog::getOpenFileName(this, Caption, RegReadString(QString::fromLatin1(ProjectFolderValue), QDir::homePath()),
+                                      Filter, nullptr, Options);
+}
+
+QString TWMozaroMain::SaveStartPath() {
+  const QString Path = Project().Path();
+  if (!Path.isEmpty() && Path != TGR32_CoreProject::DefaultProjectName() && !IsTemplateFile(Path) &&
+      QFileInfo(Path).isAbsolute())
+    return Path;
+  QString Name = QFileInfo(Path.isEmpty() ? TGR32_CoreProject::DefaultProjectName() : Path).completeBaseName();
+  if (Name.isEmpty()) Name = TGR32_CoreProject::DefaultProjectName();
+  QString Folder = RegReadString(QString::fromLatin1(ProjectFolderValue), QString());
+  if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) Folder = QDir::homePath();
+  return QDir(Folder).filePath(WithProjectExtension(Name));
 }
 
 QString TWMozaroMain::DefaultSaveFile(const QString& Caption, const QString& Filter) {
   QFileDialog::Options Options = QFileDialog::DontConfirmOverwrite;
   if (UseWidgetDialogs()) Options |= QFileDialog::DontUseNativeDialog;
-  QString Name = QFileDialog::getSaveFileName(this, Caption, QString(), Filter, nullptr, Options);
+  QString Name = QFileDialog::getSaveFileName(this, Caption, SaveStartPath(), Filter, nullptr, Options);
   if (Name.isEmpty()) return Name;
   // The extension and the confirmation are ours, whatever the platform's dialog did.
   Name = WithProjectExtension(Name);
@@ -420,7 +477,6 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
       return false;
     }
   }
-  FLayer.reset();
   const bool Template = IsTemplateFile(Name);
   bool Ok = false;
   QString Why;
@@ -431,10 +487,9 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
     const TRenderingOffScope Rendering(&P, FView);
     Ok = P.Load(Name, !Template);
     if (Ok) {
-      if (!Template) {
-        FProjects.AddProject(P.Path());
-        if (!FProjects.SaveSon(FProjectsFile)) qWarning("recent projects: cannot write %s", qPrintable(FProjectsFile));
-      }
+      // The clipboard's layer belonged to the document that is gone; a failed open keeps both.
+      FLayer.reset();
+      if (!Template) RememberProject(P.Path());
     } else {
       Why = P.LastError();
     }
@@ -451,6 +506,12 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
   return Ok;
 }
 
+void TWMozaroMain::RememberProject(const QString& File) {
+  FProjects.AddProject(File);
+  if (!FProjects.SaveSon(FProjectsFile)) qWarning("recent projects: cannot write %s", qPrintable(FProjectsFile));
+  RegWriteString(QString::fromLatin1(ProjectFolderValue), QFileInfo(File).absolutePath());
+}
+
 bool TWMozaroMain::SaveProjectTo(const QString& File) {
   bool Ok = false;
   {
@@ -458,10 +519,7 @@ bool TWMozaroMain::SaveProjectTo(const QString& File) {
     TGR32_CoreProject& P = Project();
     const TRenderingOffScope Rendering(&P, FView);
     Ok = P.Save(File, true);
-    if (Ok) {
-      FProjects.AddProject(P.Path());
-      if (!FProjects.SaveSon(FProjectsFile)) qWarning("recent projects: cannot write %s", qPrintable(FProjectsFile));
-    }
+    if (Ok) RememberProject(P.Path());
   }
   ProcessPendingMessages();
   if (!Ok) {

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <exception>
 
@@ -46,11 +47,16 @@ int TMozaroStyle::styleHint(StyleHint Hint, const QStyleOption* Option, const QW
   switch (Hint) {
     case SH_ToolTip_WakeUpDelay:
       return 200;
-    case SH_ToolTip_FallAsleepDelay:
-      return 2500;
     default:
       return QProxyStyle::styleHint(Hint, Option, Widget, Return);
   }
+}
+
+void TMozaroStyle::polish(QWidget* Widget) {
+  QProxyStyle::polish(Widget);
+  // A hint's display time is the widget's, not a style hint: without it Qt keeps a hint up for ten
+  // seconds and more.
+  if (Widget && Widget->toolTipDuration() < 0) Widget->setToolTipDuration(HintShowTime);
 }
 
 }  // namespace mozaro::app

@@ -23,13 +23,18 @@ class TMozaroApplication : public QApplication {
   static QString ErrorText(const std::exception_ptr& Error);
 };
 
-/// Fusion with the designed hint timing: a hint appears after 200 ms and hides after 2500 ms.
+/// Fusion with the designed hint timing: a hint appears after 200 ms and hides after HintShowTime.
 class TMozaroStyle : public QProxyStyle {
   Q_OBJECT
  public:
+  static constexpr int HintShowTime = 2500;
+
   TMozaroStyle();
   int styleHint(StyleHint Hint, const QStyleOption* Option = nullptr, const QWidget* Widget = nullptr,
                 QStyleHintReturn* Return = nullptr) const override;
+  /// Gives every widget the hint display time (one that chose its own keeps it).
+  void polish(QWidget* Widget) override;
+  using QProxyStyle::polish;
 };
 
 }  // namespace mozaro::app

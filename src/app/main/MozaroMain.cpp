@@ -122,7 +122,6 @@ QToolButton* TWMozaroMain::NewButton(QWidget* Owner, const char* Name, const QSt
   auto* B = new QToolButton(Owner);
   B->setObjectName(QString::fromLatin1(Name));
   B->setToolTip(Hint);
-  B->setAccessibleName(Hint);
   B->setText(Hint);
   B->setAutoRaise(true);
   // Text until the icon set is loaded; then the icon alone, the caption staying as hint and name.
@@ -327,8 +326,6 @@ void TWMozaroMain::CreateToolBar() {
     Button->setObjectName(QString::fromLatin1(B.Name));
     Button->setText(B.Caption);
     Button->setToolTip(B.Hint);
-    Button->setAccessibleName(B.Caption);
-    Button->setAccessibleDescription(B.Hint);
     Button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Button->setAutoRaise(true);
     Bar->addWidget(Button);
@@ -699,7 +696,6 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
   const bool P = S.Page, L = S.Layer, G = S.GroupCount > 0;
   // A locked layer keeps its look and geometry: the commands that would change them are off.
   const bool Free = L && !S.Locked;
-  const bool Content = S.Picture || S.Clipart || S.Text || S.Shape;
 
   for (const char* N : {"WMenuAddPicture", "WMenuAddCollage", "WMenuAddFrame", "WMenuAddMask", "WMenuAddClipArt",
                         "WMenuAddText", "WMenuAddShape"})
@@ -742,8 +738,9 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
     Enable(N, Free);
   Enable("WActiveLayerDelete", L);
   Enable("WActiveLayerCrop", Free && S.Picture);
-  // Until the layer property dialogs exist, "Свойства" only asks for the photo of an empty frame.
-  Enable("WActiveLayerSetup", L && S.BlankPicture);
+  // Until the layer property dialogs exist, "Свойства" only asks for the photo of an empty frame, and a
+  // locked frame keeps its (empty) picture as "Заменить фото" and drops do.
+  Enable("WActiveLayerSetup", Free && S.BlankPicture);
   Enable("WActiveLayerLock", L);
   if (QWidget* W = Control(QStringLiteral("WActiveLayerLock"))) W->setProperty("locked", L && S.Locked);
 
@@ -759,8 +756,8 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
   MenuEnable("WPopupLayerCentered", Free || (!L && G));
   Enable("WMenuObjectDelete", L || G);
   Enable("WPopupLayerDelete", L || G);
-  Enable("WMenuObjectSetup", L && S.BlankPicture);
-  Enable("WPopupLayerSetup", L && S.BlankPicture);
+  Enable("WMenuObjectSetup", Free && S.BlankPicture);
+  Enable("WPopupLayerSetup", Free && S.BlankPicture);
 
   for (const char* N : {"WMenuObjectRotateInc90", "WPopupLayerRotateInc90", "WMenuObjectRotateDec90",
                         "WPopupLayerRotateDec90", "WMenuObjectRotateDec180", "WMenuObjectRotateInc180",
@@ -773,32 +770,24 @@ void TWMozaroMain::ApplyRefreshState(const TRefreshState& S) {
   Enable("WMenuObjectRotateEmpty", Free && S.Turned);
   Enable("WPopupLayerRotateEmpty", Free && S.Turned);
 
-  if (L && Content) {
-    const bool MaskOn = Free && (S.Picture || S.Clipart);
-    const bool FrameOn = Free && S.Picture;
-    const bool ContureOn = Free && (S.Picture || S.Text || S.Shape);
-    for (const char* N : {"WMenuObjectUsesMask", "WPopupLayerUsesMask"}) {
-      Enable(N, MaskOn);
-      Check(N, (S.Picture || S.Clipart) && S.MaskEnable);
-    }
-    for (const char* N : {"WMenuObjectUsesFrame", "WPopupLayerUsesFrame"}) {
-      Enable(N, FrameOn);
-      Check(N, S.Picture && S.FrameEnable);
-    }
-    for (const char* N : {"WMenuObjectUsesConture", "WPopupLayerUsesConture"}) {
-      Enable(N, ContureOn);
-      Check(N, !S.Clipart && S.ContureEnable);
-    }
-    for (const char* N : {"WMenuObjectUsesShadow", "WPopupLayerUsesShadow"}) {
-      Enable(N, Free);
-      Check(N, S.ShadowEnable);
-    }
-  } else if (!L) {
-    // Without a layer the items are out of reach (their submenu is off); keep them off too.
-    for (const char* N : {"WMenuObjectUsesMask", "WPopupLayerUsesMask", "WMenuObjectUsesFrame", "WPopupLayerUsesFrame",
-                          "WMenuObjectUsesConture", "WPopupLayerUsesConture", "WMenuObjectUsesShadow",
-                          "WPopupLayerUsesShadow"})
-      Enable(N, false);
+  // The decoration switches follow the active layer's kind; a kind without one (a curve), or no
+  // layer at all, has it off and unchecked, never left as the previous layer had it.
+  const bool MaskKind = S.Picture || S.Clipart, ContureKind = S.Picture || S.Text || S.Shape;
+  for (const char* N : {"WMenuObjectUsesMask", "WPopupLayerUsesMask"}) {
+    Enable(N, Free && MaskKind);
+    Check(N, L && MaskKind && S.MaskEnable);
+  }
+  for (const char* N : {"WMenuObjectUsesFrame", "WPopupLayerUsesFrame"}) {
+    Enable(N, Free && S.Picture);
+    Check(N, L && S.Picture && S.FrameEnable);
+  }
+  for (const char* N : {"WMenuObjectUsesConture", "WPopupLayerUsesConture"}) {
+    Enable(N, Free && ContureKind);
+    Check(N, L && ContureKind && S.ContureEnable);
+  }
+  for (const char* N : {"WMenuObjectUsesShadow", "WPopupLayerUsesShadow"}) {
+    Enable(N, Free);
+    Check(N, L && S.ShadowEnable);
   }
 
   for (const char* N : {"WPMenuObjectBackground", "WPopupLayerBackground"}) Enable(N, L && S.Picture);

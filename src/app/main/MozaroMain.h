@@ -78,6 +78,15 @@ class TWMozaroMain : public QMainWindow {
   explicit TWMozaroMain(QWidget* Parent = nullptr);
   ~TWMozaroMain() override;
 
+  /// An image file of the document that failed to load, and the name the user knows it by.
+  struct TMissingFile {
+    QString Path;
+    QString Name;
+  };
+  /// The text of the missing-files report: the files that are gone ("LANG_FILE_NOT_FOUND") and those
+  /// that are there but cannot be read ("LANG_FILE_NOT_READ"), each by its name and its page.
+  static QString MissingFilesReport(TGR32_CoreProject& Project, const QList<TMissingFile>& Files);
+
   // ---------------------------------------------------------------- parts
   ProjectView& View() const { return *FView; }
   TGR32_CoreProject& Project() const;
@@ -137,6 +146,9 @@ class TWMozaroMain : public QMainWindow {
   /// Hooks for tests and later windows: the file a save or open dialog would return ("" cancels).
   std::function<QString(const QString& Caption, const QString& Filter)> AskOpenFile;
   std::function<QString(const QString& Caption, const QString& Filter)> AskSaveFile;
+  /// Where "save as" starts: the project's own file, or for a new (or template-made) project its
+  /// name in the folder last used for projects (the home folder at first).
+  QString SaveStartPath();
   /// The new-project wizard (true when a new project was made); tests put their own in its place.
   std::function<bool()> NewProjectWizard;
   /// Offers to open an image file a save wrote (the request-open window by default).
@@ -181,6 +193,8 @@ class TWMozaroMain : public QMainWindow {
   static QString ImageFilter();
   /// Setting that remembers the folder photos last came from.
   static constexpr const char* PhotoFolderValue = "ImageView.Path";
+  /// The folder a project was last saved to or opened from.
+  static constexpr const char* ProjectFolderValue = "Project.Path";
 
   /// The menu action, tool button or other control of that object name (null when none).
   QAction* Action(const QString& Name) const;
@@ -220,6 +234,8 @@ class TWMozaroMain : public QMainWindow {
   void OpenPending();
   QString DefaultOpenFile(const QString& Caption, const QString& Filter);
   QString DefaultSaveFile(const QString& Caption, const QString& Filter);
+  /// A project opened or saved: first in the recent list, its folder the one file dialogs start in.
+  void RememberProject(const QString& File);
   void CreateMenus();
   void CreateToolBar();
   void CreateCentre();
@@ -249,6 +265,7 @@ class TWMozaroMain : public QMainWindow {
   bool FInteractive = true;
   bool FClosing = false;
   bool FMissingQueued = false;
+  QList<TMissingFile> FMissingFiles;  // taken for the queued missing-files report
   QStringList FPendingDocuments;
   QIcon FLockIcons[2];
   /// Commands whose window is not part of the program yet: kept disabled by the refresh.

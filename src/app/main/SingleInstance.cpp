@@ -1,10 +1,15 @@
 // One editor per user.
 #include "app/main/SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/toolkit/Global.h"
@@ -16,7 +21,30 @@ namespace {
 /// Longest path a hand-over carries; anything longer is no file name of ours.
 constexpr qint64 MaxMessage = 64 * 1024;
 
+/// True when the process at the other end of Socket runs as this user: our paths go to our own
+/// editor only, and only our own starts may open documents in it.
+bool PeerIsThisUser(const QLocalSocket& Socket) {
+  ucred Peer{};
+  socklen_t Size = sizeof Peer;
+  const int Fd = int(Socket.socketDescriptor());
+  if (Fd < 0 || ::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Peer, &Size) != 0 || Size != sizeof Peer) return false;
+  return Peer.uid == ::getuid();
+}
+
 }  // namespace
+
+QString TSingleInstance::PrivateFolder(const QString& Parent) {
+  // A folder of ours that nobody else can enter: made 0700, or found as a real folder (not a link)
+  // owned by this user with no access for others.
+  const QString Folder = Parent + QStringLiteral("/mozaro-%1").arg(::getuid());
+  const QByteArray Path = QFile::encodeName(Folder);
+  if (::mkdir(Path.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  struct stat Info {};
+  if (::lstat(Path.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != ::getuid() ||
+      (Info.st_mode & 077) != 0)
+    return QString();
+  return Folder;
+}
 
 TSingleInstance::TSingleInstance(QObject* Parent) : QObject(Parent) {}
 
@@ -28,12 +56,19 @@ QString TSingleInstance::ServerName() {
   // The user's runtime folder is private to the user; elsewhere Qt puts the socket in the temp folder.
   const QString Runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!Runtime.isEmpty() && QFileInfo(Runtime).isDir()) return Runtime + QStringLiteral("/mozaro.socket");
-  return QStringLiteral("mozaro-%1").arg(::getuid());
+  // Without it, never a fixed name in the shared temp folder (another user could listen there
+  // first): a private folder of ours inside it.
+  const QString Folder = PrivateFolder(QDir::tempPath());
+  return Folder.isEmpty() ? QString() : Folder + QStringLiteral("/mozaro.socket");
 }
 
 bool TSingleInstance::Acquire() {
   if (FServer) return true;
   const QString Name = ServerName();
+  if (Name.isEmpty()) {
+    qWarning("single instance: no private place for the socket; running on its own");
+    return true;
+  }
   // Someone answering means a live instance.
   {
     QLocalSocket Probe;
@@ -70,6 +105,10 @@ void TSingleInstance::Release() {
 void TSingleInstance::Accept() {
   while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
     connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(*Socket)) {
+      Socket->abort();
+      continue;
+    }
     connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] {
       if (Socket->bytesAvailable() > MaxMessage) {
         Socket->abort();
@@ -87,9 +126,12 @@ void TSingleInstance::Accept() {
 }
 
 bool TSingleInstance::HandOver(const QString& Document, int TimeoutMs) {
+  const QString Name = ServerName();
+  if (Name.isEmpty()) return false;
   QLocalSocket Socket;
-  Socket.connectToServer(ServerName());
+  Socket.connectToServer(Name);
   if (!Socket.waitForConnected(TimeoutMs)) return false;
+  if (!PeerIsThisUser(Socket)) return false;
   if (Document.isEmpty()) {
     Socket.disconnectFromServer();
     return true;

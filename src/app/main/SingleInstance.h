@@ -16,14 +16,19 @@ class TSingleInstance : public QObject {
   explicit TSingleInstance(QObject* Parent = nullptr);
   ~TSingleInstance() override;
 
-  /// The server name in use.
+  /// The server name in use: MOZARO_INSTANCE, else "mozaro.socket" in the user's runtime folder,
+  /// else in PrivateFolder of the temp folder; empty when none of them can be had safely.
   static QString ServerName();
+  /// Parent's "mozaro-<uid>" folder, made with access for this user only; empty when it exists as
+  /// anything else (a link, another owner, open to others).
+  static QString PrivateFolder(const QString& Parent);
 
   /// True when this process is to run as the one instance: it now listens. A socket left by a
   /// crashed instance (nobody answers) is removed and claimed.
   bool Acquire();
   /// Sends the absolute path of Document to the running instance and waits for its answer; an
-  /// empty Document sends nothing (the second start simply ends). False when no instance answered.
+  /// empty Document sends nothing (the second start simply ends). False when no instance answered,
+  /// or the one listening runs as another user (it is told nothing).
   static bool HandOver(const QString& Document, int TimeoutMs = 5000);
   /// Stops listening (also done on destruction).
   void Release();

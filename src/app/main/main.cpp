@@ -97,8 +97,14 @@ int main(int argc, char** argv) {
 
   TSingleInstance Instance;
   if (!Instance.Acquire()) {
-    TSingleInstance::HandOver(Document);
-    return 0;
+    // The running editor takes the document; a hand-over that fails is tried once more, then the
+    // user is told (a document silently dropped would be lost work).
+    if (TSingleInstance::HandOver(Document) || TSingleInstance::HandOver(Document)) return 0;
+    if (Document.isEmpty())
+      std::fprintf(stderr, "mozaro: the running editor does not answer\n");
+    else
+      std::fprintf(stderr, "mozaro: the running editor does not answer; %s was not opened\n", qPrintable(Document));
+    return 1;
   }
 
   TWMozaroMain Main;

@@ -62,6 +62,10 @@ constexpr TMessageEntry Entries[] = {
     {u"LANG_KB", u"Strings", u"Кб"},
     // The replace confirmation of our save dialogs (the platform dialog is not trusted to ask).
     {u"LANG_FILE_REPLACE", u"Strings", u"Файл уже существует. Заменить его?"},
+    // A help page or address that no program of the desktop opens; the address follows.
+    {u"LANG_OPEN_NO_PROGRAM", u"Strings", u"Не найдена программа, которая может это открыть:"},
+    // Photos of a document that are there but cannot be decoded (the missing ones are "not found").
+    {u"LANG_FILE_NOT_READ", u"Strings", u"Файлы не удаётся прочитать: "},
     // What a screen reader says for the containers that have no caption of their own.
     {u"LANG_NAME_MENU", u"Strings", u"Меню"},
     {u"LANG_NAME_TOOLBAR", u"Strings", u"Панель инструментов"},

@@ -1,6 +1,7 @@
 // Applying the current language to a window.
 #include "app/toolkit/WindowTexts.h"
 
+#include "app/toolkit/AccessibleNames.h"
 #include "app/toolkit/LangControls.h"
 #include "catalogues/TQvo_Lang.h"
 
@@ -8,6 +9,10 @@
 
 namespace mozaro::app {
 
-void LoadWindowTexts(QWidget* Window) { LoadControl(Lang(), Window); }
+void LoadWindowTexts(QWidget* Window) {
+  LoadControl(Lang(), Window);
+  // What a screen reader says follows the texts just loaded.
+  NameControlsFromTexts(Window);
+}
 
 }  // namespace mozaro::app
