@@ -172,6 +172,11 @@ int32_t TGR32_CoreProject::Height() const { return FHost ? std::max(FHost->Clien
 
 TPoint TGR32_CoreProject::ScreenSize() const { return FHost ? FHost->ScreenSize() : TPoint{1920, 1080}; }
 
+std::optional<int64_t> TGR32_CoreProject::HostNow() const {
+  if (!FHost) return std::nullopt;
+  return FHost->Now();
+}
+
 void TGR32_CoreProject::Loaded() { ClearTemp(); }
 
 void TGR32_CoreProject::ProcessEvents() {
@@ -442,6 +447,9 @@ void TGR32_CoreProject::MouseLeave() {
 
 void TGR32_CoreProject::KeyDown(int32_t Key, TShiftState Shift) {
   if (Shift.Contains(TShiftStateItem::ssCtrl)) FTransformLayer->SwapDragMode(true);
+  // The group frame has members only while several layers are selected; then the single frame
+  // is hidden.
+  if (!FTransformGroupLayer->KeyDown(Key, Shift)) FTransformLayer->KeyDown(Key, Shift);
   if (OnKeyDown) OnKeyDown(*this, Key, Shift);
 }
 

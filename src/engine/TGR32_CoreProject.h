@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QString>
@@ -91,6 +92,8 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
 
   TProjectHost* Host() const { return FHost; }
   void SetHost(TProjectHost* Value) { FHost = Value; }
+  /// The host's clock (TProjectHost::Now); none without a host.
+  std::optional<int64_t> HostNow() const;
   /// Client size of the control (0 without a host).
   int32_t Width() const;
   int32_t Height() const;
@@ -174,8 +177,9 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   void SetOnRefresh(std::function<void(TGR32_RebuildEvent&)> Handler) { FRefreshEvent->Event = std::move(Handler); }
 
   // ---------------------------------------------------------------- input
-  // Positions in device pixels of the client area; Key is the host's code, passed on unread (the
-  // project acts on ssCtrl of Shift only). See TProjectHost.
+  // Positions in device pixels of the client area; Key is a virtual-key code. Keys go to the tools
+  // first, as the mouse does (the arrows move the selection); ssCtrl of Shift switches the frame's
+  // drag mode. See TProjectHost.
 
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);

@@ -1,9 +1,11 @@
 // The base of the interactive tools that sit on the project's own layer list above the page.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "raster/TInput.h"
 #include "raster/TPositionedLayer.h"
 
 namespace mozaro {
@@ -29,6 +31,13 @@ class TGR32_ToolLayer : public TPositionedLayer {
   /// live (and unrecorded) is put back, so that the document equals its recorded state again. The
   /// project calls it before an undo or redo, which may hide or free the layers the tool works on.
   virtual void CancelWork() {}
+  /// A key press, routed to the tools before the host's own handling (Key is a virtual-key code,
+  /// see TProjectHost). True when the tool took the key.
+  virtual bool KeyDown(int32_t Key, TShiftState Shift) {
+    (void)Key;
+    (void)Shift;
+    return false;
+  }
 
   // ---- single-layer tools (transform frame, shape editor)
   virtual void SetLayer(TGR32_CoreLayer* Value) { FLayer = Value; }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "components/QvoUtils.h"
 #include "engine/TGR32_CoreLayer.h"
@@ -39,6 +40,8 @@ TGR32_TransformGroupLayer::TGR32_TransformGroupLayer(TLayerCollection* LayerColl
 // ---------------------------------------------------------------- members
 
 void TGR32_TransformGroupLayer::CancelWork() {
+  // Everything a burst of arrow keys did is recorded; the next press starts a new burst.
+  FNudge.End();
   if (!FIsDrag && FDragState == tgldsNone) return;
   TLayerChangeScope Scope(*this);
   for (int I = 0; I < LayerCount(); ++I) {
@@ -110,6 +113,14 @@ void TGR32_TransformGroupLayer::SetRefreshDrag(bool Value) {
 
 void TGR32_TransformGroupLayer::SetScreenCursor(TCursor Cursor) const {
   if (FProject && FProject->Host()) FProject->Host()->SetCursor(Cursor);
+}
+
+TFloatPoint TGR32_TransformGroupLayer::ViewportScale() const {
+  TFloatPoint S{1, 1};
+  if (Scaled() && LayerCollection()) S = LayerCollection()->GetViewportScale();
+  if (S.X == 0) S.X = 1;
+  if (S.Y == 0) S.Y = 1;
+  return S;
 }
 
 void TGR32_TransformGroupLayer::Up() {
@@ -194,10 +205,7 @@ void TGR32_TransformGroupLayer::MouseMove(TShiftState Shift, int32_t X, int32_t 
       if (FProject && FProject->Host()) FProject->Host()->SetHint(LayersLockHint());
     } else if (FIsDrag) {
       TLayerChangeScope Scope(*this);
-      TFloatPoint S{1, 1};
-      if (Scaled() && LayerCollection()) S = LayerCollection()->GetViewportScale();
-      if (S.X == 0) S.X = 1;
-      if (S.Y == 0) S.Y = 1;
+      const TFloatPoint S = ViewportScale();
       const float DX = (float(X) - FMouseShift.X) / S.X, DY = (float(Y) - FMouseShift.Y) / S.Y;
       if (FDragState == tgldsMove && FRefreshDrag && (DX != 0 || DY != 0)) {
         for (int I = 0; I < LayerCount(); ++I) {
@@ -240,6 +248,26 @@ void TGR32_TransformGroupLayer::MouseUp(TMouseButton Button, TShiftState Shift, 
     CancelWork();
   }
   TGR32_ToolLayer::MouseUp(Button, Shift, X, Y);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TGR32_TransformGroupLayer::KeyDown(int32_t Key, TShiftState Shift) {
+  const std::optional<TFloatPoint> Step = TGR32_Nudge::KeyOffset(Key, Shift, ViewportScale());
+  if (!Step || !Visible() || LayerCount() == 0 || FIsDrag) return false;
+  std::vector<TGR32_CoreLayer*> Members;
+  for (int I = 0; I < LayerCount(); ++I) {
+    if (Layers(I)->Lock()) {
+      if (FProject && FProject->Host()) FProject->Host()->SetHint(LayersLockHint());
+      return true;
+    }
+    Members.push_back(Layers(I));
+  }
+  std::optional<TProjectUpdateScope> Update;
+  if (FProject) Update.emplace(*FProject);
+  TLayerChangeScope Scope(*this);
+  FNudge.Move(Members, TGR32_Nudge::BoundedOffset(Members, *Step), FProject ? FProject->HostNow() : std::nullopt);
+  return true;
 }
 
 // ---------------------------------------------------------------- centre and align

@@ -9,6 +9,7 @@
 
 #include "engine/TGR32_BitmapHandle.h"
 #include "engine/TGR32_BitmapStripple.h"
+#include "engine/TGR32_Nudge.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "raster/Geometry.h"
 #include "raster/TSet.h"
@@ -98,6 +99,11 @@ class TGR32_TransformGroupLayer : public TGR32_ToolLayer {
   /// mouse-down and leaves its fast mode. Adding, removing or clearing members does the same, so
   /// that a member leaving the group mid-move never keeps a position the history never saw.
   void CancelWork() override;
+  /// An arrow key moves every member by one screen pixel (ten with Shift), by the rules of a
+  /// group move: nothing moves while a member is locked (the hint says why). A burst of presses
+  /// is one undo step for all members (see TGR32_Nudge). Taken while the frame has members and
+  /// no move runs.
+  bool KeyDown(int32_t Key, TShiftState Shift) override;
 
   // ---------------------------------------------------------------- properties
 
@@ -157,6 +163,8 @@ class TGR32_TransformGroupLayer : public TGR32_ToolLayer {
   template <typename F>
   void ChangeMembers(QStringView Key, F&& Change);
   void SetScreenCursor(TCursor Cursor) const;
+  /// Screen pixels per page pixel (an axis of a degenerate viewport counts as 1).
+  TFloatPoint ViewportScale() const;
 
   TGR32_CoreProject* FProject = nullptr;  // not owned
   bool FCropped = false;
@@ -168,6 +176,7 @@ class TGR32_TransformGroupLayer : public TGR32_ToolLayer {
   bool FIsDrag = false;
   bool FRefreshDrag = true;
   TFloatPoint FMouseShift;
+  TGR32_Nudge FNudge;
 };
 
 }  // namespace mozaro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "components/QvoUtils.h"
 #include "engine/TGR32_CoreLayer.h"
@@ -182,6 +183,8 @@ bool TGR32_TransformLayer::IsWork() const {
 }
 
 void TGR32_TransformLayer::CancelWork() {
+  // Everything a burst of arrow keys did is recorded; the next press starts a new burst.
+  FNudge.End();
   if (!FIsDrag && !FIsRotate && FDragState == tldsNone) return;
   TLayerChangeScope Scope(*this);
   TGR32_CoreLayer* Target = Layer();
@@ -206,6 +209,24 @@ void TGR32_TransformLayer::CancelWork() {
 }
 
 void TGR32_TransformLayer::SwapDragMode(bool Swap) { FDragMode = Swap ? FSecondaryDragMode : FPrimaryDragMode; }
+
+bool TGR32_TransformLayer::KeyDown(int32_t Key, TShiftState Shift) {
+  const std::optional<TFloatPoint> Step = TGR32_Nudge::KeyOffset(Key, Shift, ViewportScale());
+  TGR32_CoreLayer* Target = Layer();
+  if (!Step || !Visible() || !Target || FIsDrag || FIsRotate) return false;
+  if (Target->Lock()) {
+    SetHint(LayerLockHint());
+    return true;
+  }
+  const TFloatPoint Offset = TGR32_Nudge::BoundedOffset({Target}, *Step);
+  if (!InsidePage(OffsetRect(Target->Location(), Offset.X, Offset.Y))) return true;
+  std::optional<TProjectUpdateScope> Update;
+  if (FProject) Update.emplace(*FProject);
+  TLayerChangeScope Scope(*this);
+  // The frame follows its target through the page's notification.
+  FNudge.Move({Target}, Offset, FProject ? FProject->HostNow() : std::nullopt);
+  return true;
+}
 
 // ---------------------------------------------------------------- properties
 
@@ -256,6 +277,13 @@ void TGR32_TransformLayer::SetScreenCursor(TCursor Cursor) const {
 
 void TGR32_TransformLayer::SetHint(const QString& Hint) const {
   if (FProject && FProject->Host()) FProject->Host()->SetHint(Hint);
+}
+
+bool TGR32_TransformLayer::InsidePage(TFloatRect R) const {
+  if (FOutOfPage || !FProject || !FProject->ActivePage()) return true;
+  const TFloatRect N = NormalizedRect(R);
+  const TGR32_CorePage* Page = FProject->ActivePage();
+  return !(N.Left < 0 || N.Top < 0 || N.Right > float(Page->Width()) || N.Bottom > float(Page->Height()));
 }
 
 TFloatPoint TGR32_TransformLayer::ViewportScale() const {
@@ -630,12 +658,7 @@ void TGR32_TransformLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
         if (Target && Side != TGR32_CoreLayerDragState::cldsNone) Target->OnResize(R, Location(), Side);
         const float W = R.Width(), H = R.Height();
         if (W != 0 && H != 0) FProportion = TFloatPoint{W / H, H / W};
-        if (!FOutOfPage && FProject && FProject->ActivePage()) {
-          const TFloatRect N = NormalizedRect(R);
-          const TGR32_CorePage* Page = FProject->ActivePage();
-          if (N.Left < 0 || N.Top < 0 || N.Right > float(Page->Width()) || N.Bottom > float(Page->Height()))
-            R = FPosition;
-        }
+        if (!InsidePage(R)) R = FPosition;
         FPosition = R;
         if (FProject) R = FProject->TransformGrid().Align(R, FDragState == tldsMove, FAngle);
         TPositionedLayer::SetLocation(R);

@@ -10,6 +10,7 @@
 
 #include "engine/TGR32_BitmapHandle.h"
 #include "engine/TGR32_BitmapStripple.h"
+#include "engine/TGR32_Nudge.h"
 #include "engine/TGR32_ToolLayer.h"
 #include "raster/Geometry.h"
 #include "raster/TSet.h"
@@ -113,6 +114,11 @@ class TGR32_TransformLayer : public TGR32_ToolLayer {
   void CancelWork() override;
   /// DragMode becomes the secondary mode (Swap) or the primary one.
   void SwapDragMode(bool Swap) override;
+  /// An arrow key moves the target by one screen pixel (ten with Shift), by the rules of a move
+  /// drag: a locked target stays (the hint says why), and without OutOfPage a press that would
+  /// leave the page is refused. A burst of presses is one undo step (see TGR32_Nudge). Taken
+  /// while the frame shows a target and no drag runs; the grid does not snap these moves.
+  bool KeyDown(int32_t Key, TShiftState Shift) override;
 
   // ---------------------------------------------------------------- properties
 
@@ -210,6 +216,8 @@ class TGR32_TransformLayer : public TGR32_ToolLayer {
   template <typename T>
   void ChangeProperty(T& Field, T Value);
   TFloatPoint ViewportScale() const;
+  /// Whether R (page pixels) may be taken: always with OutOfPage, else only inside the page.
+  bool InsidePage(TFloatRect R) const;
   /// Places the handles and guide points for the current location and angle.
   void LayoutHandles();
   /// During a drag or rotation: the target takes the frame's angle and location, unrecorded.
@@ -250,6 +258,7 @@ class TGR32_TransformLayer : public TGR32_ToolLayer {
   bool FIsRotate = false;
   bool FRefreshRotate = true;
   TFloatPoint FMouseShift;
+  TGR32_Nudge FNudge;
 };
 
 }  // namespace mozaro

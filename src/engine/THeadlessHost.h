@@ -34,8 +34,8 @@ class THeadlessHost : public TProjectHost {
   void SetColor(TColor32 Value) { FColor = Value; }
   /// Moves the clock on; runs the deferred call when it falls due.
   void Advance(int Milliseconds);
-  /// Milliseconds since creation on the manual clock.
-  int64_t Now() const { return FNow; }
+  /// Milliseconds since creation on the manual clock (Advance moves it on).
+  int64_t Now() const override { return FNow; }
   /// When the pending deferred call falls due (meaningless when none is pending).
   int64_t DeferredDue() const { return FDue; }
   int InvalidateCount() const { return FInvalidateCount; }

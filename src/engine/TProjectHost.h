@@ -1,6 +1,7 @@
 // What a project view needs from whoever shows it: size, repaints, a timer, cursor and hint.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QString>
@@ -22,11 +23,12 @@ namespace mozaro {
 /// devicePixelRatio() (rounding positions down) and sets that ratio on the image it makes of the
 /// buffer.
 ///
-/// Keys. KeyDown and KeyUp take the host's own key code, which the project never interprets: it
-/// passes it on unchanged to OnKeyDown / OnKeyUp. What the project itself acts on is the Shift
-/// state only: ssCtrl held on KeyDown switches the transform frame to its secondary drag mode, and
-/// ssCtrl no longer held on KeyUp switches it back (so a Qt host passes Qt::Key values and the
-/// modifiers of the event as they are after the key, on press and on release).
+/// Keys. KeyDown and KeyUp take Windows virtual-key codes (VK_LEFT is 37, VK_DELETE 46, letters
+/// their upper-case ASCII codes) and the modifiers as they are after the key, on press and on
+/// release; every press is passed, auto-repeated ones too. The project passes each code on
+/// unchanged to OnKeyDown / OnKeyUp. It acts itself on the arrow keys (they move the selection,
+/// see TGR32_Nudge) and on the Shift state: ssCtrl held on KeyDown switches the transform frame to
+/// its secondary drag mode, and ssCtrl no longer held on KeyUp switches it back.
 class TProjectHost {
  public:
   virtual ~TProjectHost() = default;
@@ -61,6 +63,15 @@ class TProjectHost {
   virtual void SetHint(const QString& Hint) { (void)Hint; }
   /// Lets the host handle pending window events during long operations (load, save, export).
   virtual void ProcessEvents() {}
+  /// The host's clock in milliseconds, counting on steadily from an arbitrary start (never the
+  /// wall clock, which may jump). Tells a burst of key presses from separate ones.
+  virtual int64_t Now() const;
 };
+
+/// Key codes the project acts on.
+inline constexpr int32_t VK_LEFT = 0x25;
+inline constexpr int32_t VK_UP = 0x26;
+inline constexpr int32_t VK_RIGHT = 0x27;
+inline constexpr int32_t VK_DOWN = 0x28;
 
 }  // namespace mozaro
