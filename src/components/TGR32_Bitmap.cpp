@@ -477,13 +477,13 @@ void TGR32_Bitmap::GetUsesFile(QStringList& List) {
 // ---------------------------------------------------------------- persistence
 
 void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
+  // First, so a file found missing while its name is read is reported by it. A plain file name for
+  // messages only: no folder, nothing that could reach a path.
+  if (const TSonTag* Source = Parent.FindLastTag(SourceTag))
+    FSourceName = QFileInfo(QString(Source->Value()).replace(u'\\', u'/')).fileName().left(255);
   for (int I = 0; I < Parent.Count(); ++I) {
     const TSonTag& Tag = Parent.Items(I);
-    if (Tag.Name() == SourceTag) {
-      // A plain file name for messages only: no folder, nothing that could reach a path.
-      FSourceName = QFileInfo(QString(Tag.Value()).replace(u'\\', u'/')).fileName().left(255);
-      continue;
-    }
+    if (Tag.Name() == SourceTag) continue;
     if (Tag.Name() != NameTag) {
       LoadSonTagsUnknown(Tag);
       continue;
@@ -511,7 +511,7 @@ void TGR32_Bitmap::LoadSonTags(const TSonTag& Parent, const QString& Path) {
       // never packed, reported missing; the tree keeps the text.
       FUnresolvedName = Path + Value;
       SetName(FUnresolvedName);
-      if (AddMissingFile(FUnresolvedName)) DoOnRebuild();
+      if (AddMissingFile(FUnresolvedName, SourceName())) DoOnRebuild();
     } else {
       SetName(Resolved);
     }

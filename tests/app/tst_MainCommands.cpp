@@ -563,7 +563,7 @@ class TMainCommandsTest : public QObject {
   // A help page or address that no program opens is named in a message instead of nothing.
   void HelpWithoutAViewerSaysWhereTheFileIs() {
     QString Said;
-    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+    auto Seen = mozaro::test::WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
       Said = static_cast<QMessageBox*>(W)->text();
       static_cast<QDialog*>(W)->accept();
     });

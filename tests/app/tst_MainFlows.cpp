@@ -11,6 +11,7 @@
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/Settings.h"
 #include "app/view/ProjectView.h"
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CorePage.h"
@@ -359,8 +360,10 @@ class TMainFlowsTest : public QObject {
     }, 10000);
     QVERIFY(Main->DoOpenProject(File));
     QTRY_VERIFY_WITH_TIMEOUT(Seen->Handled, 10000);
+    // A photo that is there is found on its page; one that is gone has no file to look for.
     const QString Page = Main->Project().ActivePage()->Caption();
-    QVERIFY2(Said.contains(QStringLiteral("photo0.png (%1)").arg(Page)), qPrintable(Said));
+    const QString Line = Gone ? QStringLiteral("\nphoto0.png") : QStringLiteral("\nphoto0.png (%1)").arg(Page);
+    QVERIFY2(Said.contains(Line), qPrintable(Said));
     QVERIFY2(!Said.contains(QStringLiteral("photo1.png")), qPrintable(Said));
     QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_FOUND").trimmed()), Gone);
     QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_READ").trimmed()), !Gone);
@@ -369,6 +372,7 @@ class TMainFlowsTest : public QObject {
   // "Save as" starts at the project's own file; a new project's name goes in the folder last used.
   void SaveAsStartsWhereTheProjectIs() {
     const QString New = TGR32_CoreProject::DefaultProjectName() + QStringLiteral(".cpf");
+    RegWriteString(QString::fromLatin1(TWMozaroMain::ProjectFolderValue), QString());  // a first run
     Main->Project().SetPath(TGR32_CoreProject::DefaultProjectName());
     QCOMPARE(Main->SaveStartPath(), QDir::home().filePath(New));
     const QString File = MakeProject(Work, QStringLiteral("start.cpf"));

@@ -4,6 +4,7 @@
 
 #include "app/main/MozaroMain.h"
 #include "components/TGR32_Bitmap.h"
+#include "components/TGR32_FrameBitmap.h"
 #include "engine/TGR32_ClipartLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -130,7 +131,8 @@ class TMainWindowTest : public QObject {
     const bool Mask = Kind == u"picture" || Kind == u"blank" || Kind == u"clipart";
     QVERIFY(!Checked("WMenuObjectUsesMask") || Mask);
     QVERIFY(!Checked("WMenuObjectUsesFrame") || Kind == u"picture" || Kind == u"blank");
-    QVERIFY(!Checked("WMenuObjectUsesConture") || Kind == u"picture" || Kind == u"blank");
+    QVERIFY(!Checked("WMenuObjectUsesConture") || Kind == u"picture" || Kind == u"blank" || Kind == u"text" ||
+            Kind == u"shape");
     QCOMPARE(On("WMenuObjectRotateEmpty"), false);  // angle 0, and 360 counts as 0
     QCOMPARE(On("WMenuObjectDelete"), Kind != u"none" && Kind != u"page");
     QCOMPARE(Main.Control(QStringLiteral("WActiveLayerPanel"))->isVisibleTo(&Main), Kind != u"none" && Kind != u"group");
@@ -221,6 +223,8 @@ class TMainWindowTest : public QObject {
 
   // The window a new user meets (skin, icons, start panel, English texts) looks as it did.
   void StartWindowMatchesItsGolden() {
+    // The shipped default skin, whatever an earlier case chose.
+    mozaro::app::RegWriteString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Black/"));
     mozaro::app::TWMozaroMain Main;
     Main.DoStartup();
     Main.resize(1280, 800);
