@@ -8,6 +8,7 @@
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PictureLayer.h"
 #include "engine/TGR32_SoftShadow.h"
+#include "history/THistoryDisableScope.h"
 #include "generate/TCollageRandom.h"
 
 namespace mozaro {
@@ -224,6 +225,52 @@ int32_t CollageGridFill(TGR32_CoreProject& Project, const QStringList& Files, co
   if (Options.ShuffleSeed) CollageShuffle(Project, *Options.ShuffleSeed);
   Change.Commit();
   return N;
+}
+
+TFloatRect CollageScaleLocation(const TFloatRect& Location, TPoint SourceSize, TPoint TargetSize) {
+  if (SourceSize.X <= 0 || SourceSize.Y <= 0 || TargetSize.X <= 0 || TargetSize.Y <= 0) return Location;
+  const float Sx = float(TargetSize.X) / float(SourceSize.X), Sy = float(TargetSize.Y) / float(SourceSize.Y);
+  return TFloatRect{Location.Left * Sx, Location.Top * Sy, Location.Right * Sx, Location.Bottom * Sy};
+}
+
+int32_t CollageCopyLayers(TGR32_CoreProject& Project, TGR32_CorePage& Source, const TCollageCopyOptions& Options) {
+  TGR32_CorePage* Page = Project.ActivePage();
+  if (!Page || Page == &Source) return 0;
+  const std::vector<TGR32_CoreLayer*> Copies = LiveLayers(Source);
+  const std::vector<TGR32_CoreLayer*> Previous = Options.ClearPage ? LiveLayers(*Page) : std::vector<TGR32_CoreLayer*>{};
+  const int32_t Total = int32_t(Previous.size() + Copies.size());
+  int32_t Done = 0;
+  auto Report = [&] {
+    if (Options.Progress) Options.Progress(++Done, Total);
+  };
+  const TPoint From{Source.Width(), Source.Height()}, To{Page->Width(), Page->Height()};
+  TProjectUpdateScope Update(Project);
+  // Reverted on the way out unless committed: an exception takes every step of the copy back.
+  THistoryChangeScope Change(Project.History());
+  for (TGR32_CoreLayer* Layer : Previous) {
+    Layer->Delete();
+    Report();
+  }
+  int32_t Copied = 0;
+  for (TGR32_CoreLayer* Original : Copies) {
+    const std::string_view Class = Original->ClassName();
+    auto* Copy = dynamic_cast<TGR32_CoreLayer*>(Page->Layers().CreateLayer(QString::fromUtf8(Class.data(), qsizetype(Class.size()))));
+    if (!Copy) continue;
+    {
+      // The creation is the recorded step; the copy's properties come with it.
+      const THistoryDisableScope NoHistory(&Project.History());
+      Copy->Assign(*Original);
+      // A locked original's copy is placed before its lock goes on.
+      const bool Locked = Copy->Lock();
+      if (Locked) Copy->SetLock(false);
+      Copy->SetLocation(CollageScaleLocation(Original->Location(), From, To));
+      if (Locked) Copy->SetLock(true);
+    }
+    ++Copied;
+    Report();
+  }
+  Change.Commit();
+  return Copied;
 }
 
 }  // namespace mozaro

@@ -16,6 +16,7 @@
 namespace mozaro {
 
 class TCollageRandom;
+class TGR32_CorePage;
 class TGR32_CoreProject;
 class TGR32_PictureLayer;
 
@@ -153,5 +154,24 @@ struct TCollageFillOptions {
 /// settings → one page filled.
 int32_t CollageGridFill(TGR32_CoreProject& Project, const QStringList& Files, const TGR32_CollageGridGenerate& Grid,
                         const TGR32_CollageEffect& Effect, const TCollageFillOptions& Options = {});
+
+struct TCollageCopyOptions {
+  /// Delete the active page's previous content layers first (in the same undo step).
+  bool ClearPage = false;
+  /// Called after each deleted and each copied layer.
+  TCollageProgress Progress;
+};
+
+/// Where a rectangle of a page SourceSize pixels large goes on a page TargetSize pixels large: scaled
+/// by the two sizes' ratios, unscaled when either size has no area.
+TFloatRect CollageScaleLocation(const TFloatRect& Location, TPoint SourceSize, TPoint TargetSize);
+
+/// Appends a copy of each live layer of Source (a page of another project: a preview) to the
+/// project's active page: a layer of the same class, every property assigned with the history off,
+/// its location scaled by CollageScaleLocation. Optionally deletes the page's content layers first.
+/// One history change: one Undo gives the page back as it was, one Redo the copies. An exception
+/// rolls the whole change back and is passed on. Source is left as it is. Returns the number of
+/// layers copied; 0 without an active page (nothing changes then).
+int32_t CollageCopyLayers(TGR32_CoreProject& Project, TGR32_CorePage& Source, const TCollageCopyOptions& Options = {});
 
 }  // namespace mozaro
