@@ -1,6 +1,8 @@
 // The template-install dialog.
 #include "app/dialogs/TemplateInstall.h"
 
+#include "app/dialogs/PageFormatGrid.h"
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -43,8 +45,6 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
   auto* GroupLabel = new QLabel(QStringLiteral("Группа"), this);
   GroupLabel->setObjectName(QStringLiteral("WGroupLabel"));
   GroupLabel->setBuddy(WGroupSelect);
-  WTypeSelect->setAccessibleName(TypeLabel->text());
-  WGroupSelect->setAccessibleName(GroupLabel->text());
 
   QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("Установить"), WOk, WCancel);
 
@@ -61,6 +61,7 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
   connect(WGroupSelect, &QComboBox::currentIndexChanged, this, [this](int Index) { WOk->setEnabled(Index >= 0); });
   // The categories are data, not texts: they are filled after the window's texts, on every run.
   LoadWindowTexts(this);
+  NameFieldsByLabels(this);  // names follow the texts just loaded
   WOk->setEnabled(false);
 }
 
