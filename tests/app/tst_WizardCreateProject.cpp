@@ -213,6 +213,8 @@ class TestWizardCreateProject : public QObject {
       Button(D, "WTemplateButton")->click();
       auto* Categories = Get<QListWidget>(D, "WCategoryList");
       QCOMPARE(Categories->count(), 1);
+      // A category of no language entry goes by its folder's name.
+      QCOMPARE(Categories->item(0)->text(), QStringLiteral("Tests"));
       auto* View = Get<ThumbnailView>(D, "WTemplateView");
       // Only the preview with an archive beside it.
       QCOMPARE(View->Count(), 1);

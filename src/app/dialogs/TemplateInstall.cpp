@@ -18,6 +18,8 @@
 #include "catalogues/TQvo_Lang.h"
 #include "storage/TManagerFolder.h"
 
+#include <algorithm>
+
 namespace mozaro::app {
 
 namespace {
@@ -82,7 +84,13 @@ void TWTemplateInstall::FillCategories() {
   WOk->setEnabled(!FCategories.isEmpty());
 }
 
-QString LanguageFolderCaption(const QString& FolderPath) { return Lang().FolderName(FolderPath, FolderPath); }
+QString LanguageFolderCaption(const QString& FolderPath) {
+  // A folder the user made has no entry: its name is what the user called it, the path is not.
+  QString Own = FolderPath;
+  while (Own.endsWith(u'/') || Own.endsWith(u'\\')) Own.chop(1);
+  Own = Own.mid(std::max(Own.lastIndexOf(u'/'), Own.lastIndexOf(u'\\')) + 1);
+  return Lang().FolderName(FolderPath, Own.isEmpty() ? FolderPath : Own);
+}
 
 QString TWTemplateInstall::BasePath(const QDateTime& Time) const {
   const int Index = WGroupSelect->currentIndex();
