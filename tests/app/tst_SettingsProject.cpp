@@ -165,7 +165,8 @@ class TestSettingsProject : public QObject {
       Get<QSpinBox>(D, "WHistoryDepthValue")->setValue(7);
       Get<QPushButton>(D, "WOk")->click();
     });
-    const auto Warning = WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QMessageBox*>(W)->accept(); });
+    const auto Warning =
+        WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QMessageBox*>(W)->accept(); });
     QAction* Command = Main.Action(QStringLiteral("WMenuSettingProject"));
     QVERIFY(Command);
     Command->trigger();

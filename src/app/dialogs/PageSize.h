@@ -92,7 +92,7 @@ class TWPageSize : public QDialog, private TPageFormatControls {
   std::vector<float> FQualityValues;
   TGR32_PageFormatOrientation FOrientationValues[2] = {TGR32_PageFormatOrientation::pfoLandscape,
                                                        TGR32_PageFormatOrientation::pfoPortrait};
-  QString FOrientationDefaults[2];  // the buttons' own captions in the loaded language
+  QString FOrientationDefaults[2];                              // the buttons' own captions in the loaded language
   TGR32_PageFormatUnits FUnits = TGR32_PageFormatUnits::pfuPx;  // unit of the width and height fields
   TFormatNumber FWidth;
   TFormatNumber FHeight;

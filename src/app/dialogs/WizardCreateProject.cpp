@@ -190,9 +190,10 @@ void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
 }
 
 void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
-  QGridLayout* Grid = MakePageFormatGrid(
-      Page, *this, {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"), QStringLiteral("мм"),
-                QStringLiteral("Единицы")});
+  QGridLayout* Grid =
+      MakePageFormatGrid(Page, *this,
+                         {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"),
+                          QStringLiteral("мм"), QStringLiteral("Единицы")});
   WPresetEditor = Named(new QPushButton(QStringLiteral("Редактор форматов"), Page), "WPresetEditor");
   WPresetEditor->setAutoDefault(false);
   WPreview = Named(new ProjectView(Page), "WPreview");
@@ -433,7 +434,8 @@ void TWWizardCreateProject::OfferOwnEntries(std::optional<float> ExactDpi) {
   if (!Shown(WOrientation1Edit) && !Shown(WOrientation2Edit))
     for (int Kind = 0; Kind < 2; ++Kind)
       if (!FLastPageOrientation.isEmpty() && FLastPageOrientation == FOrientationDefaults[Kind]) {
-        OfferOrientation(Kind == 1 ? TGR32_PageFormatOrientation::pfoPortrait : TGR32_PageFormatOrientation::pfoLandscape);
+        OfferOrientation(Kind == 1 ? TGR32_PageFormatOrientation::pfoPortrait
+                                   : TGR32_PageFormatOrientation::pfoLandscape);
         break;
       }
 }

@@ -46,9 +46,10 @@ inline constexpr const char* LastPageOrientationValue = "LastPageOrientation";
 /// archive X.ctf under "Layout/<category>/" or "Template/<category>/" of the data folders), step 2 the
 /// page format with a live preview of an empty page. "Готово" is enabled only when every value is
 /// chosen and valid and the preview shows them. A template whose units, resolution or orientation
-/// no catalogue entry holds gets its own value as an extra entry, so its format can be kept. The main project changes only when a template has
-/// loaded whole; a template that cannot be loaded leaves the open project as it was and says so.
-/// The format fields (TPageFormatControls) are made by MakePageFormatGrid.
+/// no catalogue entry holds gets its own value as an extra entry, so its format can be kept. The
+/// main project changes only when a template has loaded whole; a template that cannot be loaded
+/// leaves the open project as it was and says so. The format fields (TPageFormatControls) are made
+/// by MakePageFormatGrid.
 class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   Q_OBJECT
  public:
@@ -151,7 +152,7 @@ class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   TGR32_PageFormatOrientation FOrientationValues[2] = {TGR32_PageFormatOrientation::pfoLandscape,
                                                        TGR32_PageFormatOrientation::pfoPortrait};
   QString FOrientationDefaults[2];  // the buttons' own captions in the loaded language
-  bool FPreviewCurrent = false;  // the preview shows the values of the fields
+  bool FPreviewCurrent = false;     // the preview shows the values of the fields
   QStringList FCategories;
 };
 

@@ -617,8 +617,10 @@ void TWMozaroMain::ConnectFlows() {
     if (Busy()) return;
     const TSettingsRun Run = RunSettings(this, Project(), UserCatalogueFile(EnvFileName.toString()), FView);
     // Not stored: the file still holds the old settings, and reading it back would undo the new ones.
-    if (Run == TSettingsRun::srStored) DoInitialization();
-    else if (Run == TSettingsRun::srNotStored) DoRefresh();
+    if (Run == TSettingsRun::srStored)
+      DoInitialization();
+    else if (Run == TSettingsRun::srNotStored)
+      DoRefresh();
   });
   for (const char* N : {"WMenuAddCollage", "WMenuObjectCrop", "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));
