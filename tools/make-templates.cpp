@@ -135,7 +135,7 @@ void BirthdayBalloons(TGR32_CoreProject& P) {
   Shape<TGR32_OvalShape>(Page, {0.10f, 0.70f, 0.16f, 0.86f}, 0xFF26A69Au);
   Photo(Page, {0.10f, 0.26f, 0.46f, 0.86f}, true, 4);
   Photo(Page, {0.54f, 0.26f, 0.90f, 0.86f}, true, -3);
-  Text(Page, {0.18f, 0.05f, 0.82f, 0.20f}, QStringLiteral("С днём рождения!"), 0xFFD81B60u);
+  Text(Page, {0.18f, 0.05f, 0.82f, 0.20f}, QStringLiteral("Happy birthday!"), 0xFFD81B60u);
 }
 
 void BirthdayConfetti(TGR32_CoreProject& P) {
@@ -149,7 +149,7 @@ void BirthdayConfetti(TGR32_CoreProject& P) {
   Photo(Page, {0.12f, 0.10f, 0.88f, 0.56f});
   Photo(Page, {0.12f, 0.60f, 0.48f, 0.86f});
   Photo(Page, {0.52f, 0.60f, 0.88f, 0.86f});
-  Text(Page, {0.15f, 0.865f, 0.85f, 0.915f}, QStringLiteral("Нам 5 лет!"), 0xFF1E88E5u);
+  Text(Page, {0.15f, 0.865f, 0.85f, 0.915f}, QStringLiteral("We are five!"), 0xFF1E88E5u);
 }
 
 void SimpleFramed(TGR32_CoreProject& P) {
@@ -160,7 +160,7 @@ void SimpleFramed(TGR32_CoreProject& P) {
   Page.SetContureColor(0xFF8D6E63u);
   Shape<TGR32_RectangleShape>(Page, {0.08f, 0.06f, 0.92f, 0.74f}, 0xFFFFFFFFu);
   Photo(Page, {0.11f, 0.08f, 0.89f, 0.72f}, false);
-  Text(Page, {0.15f, 0.79f, 0.85f, 0.86f}, QStringLiteral("Лучшие моменты"), 0xFF5D4037u, false);
+  Text(Page, {0.15f, 0.79f, 0.85f, 0.86f}, QStringLiteral("Best moments"), 0xFF5D4037u, false);
 }
 
 void SimplePair(TGR32_CoreProject& P) {
@@ -169,7 +169,7 @@ void SimplePair(TGR32_CoreProject& P) {
   Photo(Page, {0.05f, 0.08f, 0.48f, 0.78f});
   Photo(Page, {0.52f, 0.08f, 0.95f, 0.78f});
   Shape<TGR32_RectangleShape>(Page, {0.05f, 0.835f, 0.95f, 0.84f}, 0xFFB0BEC5u);
-  Text(Page, {0.20f, 0.86f, 0.80f, 0.95f}, QStringLiteral("Путешествие"), 0xFFECEFF1u, false);
+  Text(Page, {0.20f, 0.86f, 0.80f, 0.95f}, QStringLiteral("Our journey"), 0xFFECEFF1u, false);
 }
 
 /// A layout: only photos, in cells of the grid generator's layout.

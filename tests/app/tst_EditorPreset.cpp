@@ -12,6 +12,7 @@
 #include "app/toolkit/Messages.h"
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -169,6 +170,44 @@ class TestEditorPreset : public QObject {
     }));
     QCOMPARE(Manager.Page().Items(0).Units(), QStringLiteral("mm"));
     QCOMPARE(Manager.Page().Items(0).Width(), QStringLiteral("1189"));
+  }
+
+  // Millimetres cannot become pixels without a resolution: "297" mm must not turn into "297" px.
+  void AUnitChangeThatCannotConvertIsRefused() {
+    Manager.Page().Items(4).SetQuality(QStringLiteral("200 dpi"));  // A4 at a resolution of no entry
+    QVERIFY(!Run([](QWidget* D) {
+      List(D)->setCurrentRow(4);
+      QCOMPARE(Get<QComboBox>(D, "WEditQuality")->currentIndex(), -1);
+      Choose(D, "WEditUnits", QStringLiteral("px"));
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("mm"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("297"));
+      const TManagerPagePreset& A4 = static_cast<TWEditorPreset*>(D)->Edited().Page().Items(4);
+      QCOMPARE(A4.Units(), QStringLiteral("mm"));
+      QCOMPARE(A4.Width(), QStringLiteral("297"));
+      auto* Hint = Get<TWHint>(D, QStringLiteral("WHint"));
+      QVERIFY(Hint->isVisible());
+      QCOMPARE(Hint->text(), Msg(u"LANG_BAD_VALUE"));
+      QCOMPARE(Hint->Field(), Get<QWidget>(D, "WEditQuality"));
+      QVERIFY(!Ok(D)->isEnabled());
+      // With a resolution the same change converts.
+      Choose(D, "WEditQuality", QStringLiteral("300 dpi"));
+      Choose(D, "WEditUnits", QStringLiteral("px"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("3508,00"));
+      QCOMPARE(A4.Units(), QStringLiteral("px"));
+      Get<QPushButton>(D, "WCancel")->click();
+    }));
+  }
+
+  void EnglishThroughout() {
+    const mozaro::test::TEnglishLanguage English;
+    QVERIFY(English.Loaded());
+    Run([](QWidget* D) {
+      List(D)->setCurrentRow(4);
+      QTRY_VERIFY(Ok(D)->isEnabled());
+      QCOMPARE(mozaro::test::CyrillicTexts(D).join(u'\n'), QString());
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->accessibleName(), QStringLiteral("Page width"));
+      Get<QPushButton>(D, "WCancel")->click();
+    });
   }
 
   void Screenshot() {

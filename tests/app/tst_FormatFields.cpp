@@ -66,6 +66,16 @@ class TestFormatFields : public QObject {
     QCOMPARE(N.Text(), QStringLiteral("100,00"));
   }
 
+  void AnUntouchedFieldKeepsFractionalPixels() {
+    // A page of 1000,4 px shows 1000 and stays 1000,4 until the user types.
+    TFormatNumber N;
+    N.SetValue(1000.4, pfuPx);
+    QCOMPARE(N.Text(), QStringLiteral("1000,00"));
+    QCOMPARE(*N.Value(), 1000.4);
+    N.SetText(N.Text(), pfuPx);
+    QCOMPARE(*N.Value(), 1000.0);
+  }
+
   void PageSideLimits_data() {
     QTest::addColumn<QString>("Text");
     QTest::addColumn<int>("Units");
@@ -126,6 +136,15 @@ class TestFormatFields : public QObject {
     QCOMPARE(QualityIndexOf(Manager, u"600 dpi"), 4);
     QCOMPARE(OwnQualityCaption(200), QStringLiteral("200 dpi"));
     QCOMPARE(OwnQualityCaption(72.5f), QStringLiteral("72,50 dpi"));
+    // Own captions read back; anything else is no own caption.
+    QCOMPARE(OwnQualityValue(u"200 dpi"), 200.0f);
+    QCOMPARE(OwnQualityValue(u"72,50 dpi"), 72.5f);
+    QVERIFY(!OwnQualityValue(u"200dpi"));
+    QVERIFY(!OwnQualityValue(u"0 dpi"));
+    QVERIFY(!OwnQualityValue(u"72.5 dpi"));
+    QCOMPARE(OwnUnitsValue(u"cm"), pfuCm);
+    QCOMPARE(OwnUnitsValue(u"px"), pfuPx);
+    QVERIFY(!OwnUnitsValue(u"Zoll"));
   }
 };
 

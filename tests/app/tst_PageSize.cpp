@@ -11,12 +11,14 @@
 
 #include "app/dialogs/PageSize.h"
 #include "app/toolkit/Hint.h"
+#include "app/view/ProjectView.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageCollection.h"
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -116,9 +118,18 @@ class TestPageSize : public QObject {
     QVERIFY(!Project->Modifed());
   }
 
+  void OkWithoutEditsChangesNothing_data() {
+    QTest::addColumn<int>("Units");
+    QTest::addColumn<float>("Width");
+    QTest::newRow("210,123 mm") << int(pfuMm) << 210.123f;
+    QTest::newRow("1000,4 px") << int(pfuPx) << 1000.4f;
+  }
   void OkWithoutEditsChangesNothing() {
-    // A width two decimals cannot show must not be rounded by an OK.
-    Page->PageFormat().SetWidth(210.123f);
+    // A width the field cannot show (two decimals, whole pixels) must not be rounded by an OK.
+    QFETCH(int, Units);
+    QFETCH(float, Width);
+    Page->PageFormat().SetUnits(TGR32_PageFormatUnits(Units));
+    Page->PageFormat().SetWidth(Width);
     Project->History().Clear();
     Project->SetModifed(false);
     Project->SetSaved(true);
@@ -127,7 +138,7 @@ class TestPageSize : public QObject {
       Ok(D)->click();
     });
     QVERIFY(!Changed);
-    QCOMPARE(Page->PageFormat().Width(), 210.123f);
+    QCOMPARE(Page->PageFormat().Width(), Width);
     QCOMPARE(Project->History().Count(), 0);
     QVERIFY(!Project->Modifed());
     QVERIFY(Project->Saved());
@@ -218,6 +229,56 @@ class TestPageSize : public QObject {
     QVERIFY(Dialog.ExecuteShow(*Page));
     QVERIFY(Result->Handled);
     QCOMPARE(Page->PageFormat().Orientation(), TGR32_PageFormatOrientation::pfoLandscape);
+  }
+
+  // The main window's view keeps showing its last picture while the page is rescaled: rendering is
+  // off and the view is the one the render progress goes to.
+  void TheMainViewWaitsWhileTheChangeIsApplied() {
+    ProjectView View;
+    TGR32_CoreProject& P = View.Project();
+    TGR32_CorePage& Shown = P.Pages().CreatePage();
+    P.SetActivePage(&Shown);
+    Shown.PageFormat().SetUnits(pfuMm);
+    Shown.PageFormat().SetWidth(210);
+    Shown.PageFormat().SetHeight(297);
+    Shown.PageFormat().SetQuality(300);
+    View.resize(300, 300);
+    View.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&View));
+    // The format's one change notice rescales the page.
+    int Changes = 0, WithTheView = 0;
+    TGR32_PageFormat& Format = Shown.PageFormat();
+    const auto Old = Format.OnRebuild;
+    Format.OnRebuild = [&](TGR32_PageFormat& Sender) {
+      ++Changes;
+      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Old(Sender);
+    };
+    TWPageSize Dialog(nullptr, &Manager);
+    const auto Result = WhenModal(QStringLiteral("WPageSize"), [](QWidget* D) {
+      Choose(D, "WEditPreset", QStringLiteral("A5"));
+      QTRY_VERIFY(Ok(D)->isEnabled());
+      Ok(D)->click();
+    });
+    QVERIFY(Dialog.ExecuteShow(Shown, &View));
+    QVERIFY(Result->Handled);
+    Format.OnRebuild = Old;
+    QCOMPARE(Changes, 1);
+    QCOMPARE(WithTheView, Changes);
+    QVERIFY(!P.RenderedProgress);
+    QVERIFY(P.RenderedEnable());
+  }
+
+  void EnglishThroughout() {
+    const mozaro::test::TEnglishLanguage English;
+    QVERIFY(English.Loaded());
+    Run([](QWidget* D) {
+      QTRY_VERIFY(Ok(D)->isEnabled());
+      QCOMPARE(Get<QComboBox>(D, "WEditPreset")->itemText(0), QStringLiteral("Custom"));
+      QCOMPARE(mozaro::test::CyrillicTexts(D).join(u'\n'), QString());
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->accessibleName(), QStringLiteral("Units"));
+      Get<QPushButton>(D, "WCancel")->click();
+    });
   }
 
   void Screenshot() {

@@ -1,6 +1,7 @@
 // The program settings dialog: it shows the project's settings, applies only what the user touched
-// (untouched controls never clamp engine values), records no undo step, writes Env.son and reports a
-// failed write.
+// (untouched controls never clamp engine values), records no undo step, writes Env.son, reports a
+// failed write and then keeps the settings for the run, and speaks English with the English file.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <memory>
 
 #include "app/dialogs/SettignsProject.h"
+#include "app/lang/LanguageStartup.h"
+#include "app/main/MozaroMain.h"
+#include "app/view/ProjectView.h"
+#include "catalogues/CatalogueFiles.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PageCollection.h"
@@ -21,6 +26,7 @@
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -94,7 +100,7 @@ class TestSettingsProject : public QObject {
       Get<QPushButton>(D, "WCancel")->click();
     });
     const int Depth = Project->History().Depth();
-    QVERIFY(!RunSettings(nullptr, *Project, QString()));
+    QCOMPARE(RunSettings(nullptr, *Project, QString(), nullptr), TSettingsRun::srNone);
     QVERIFY(Result->Handled);
     QCOMPARE(Project->History().Depth(), Depth);
   }
@@ -107,7 +113,7 @@ class TestSettingsProject : public QObject {
       Get<QSpinBox>(D, "WHistoryDepthValue")->setValue(7);
       Get<QPushButton>(D, "WOk")->click();
     });
-    QVERIFY(RunSettings(nullptr, *Project, File));
+    QCOMPARE(RunSettings(nullptr, *Project, File, nullptr), TSettingsRun::srStored);
     QVERIFY(Result->Handled);
     TGR32_QvoProjectView Read(&Host);
     QVERIFY(Read.LoadEnvSon(File));
@@ -132,10 +138,82 @@ class TestSettingsProject : public QObject {
       Shown = static_cast<QMessageBox*>(W)->text();
       static_cast<QMessageBox*>(W)->accept();
     });
-    QVERIFY(RunSettings(nullptr, *Project, File));
+    const bool Guides = Project->TransformLayer().GuideDraw();
+    QCOMPARE(RunSettings(nullptr, *Project, File, nullptr), TSettingsRun::srNotStored);
     QVERIFY(Dialog->Handled);
     QVERIFY(Warning->Handled);
     QVERIFY2(Shown.startsWith(QStringLiteral("Настройки не могут быть сохранены")), qPrintable(Shown));
+    QCOMPARE(Project->TransformLayer().GuideDraw(), !Guides);
+  }
+
+  // The main window's command: a change that cannot be written to Env.son still holds for this run;
+  // reading the old file back would undo it.
+  void AnUnstoredChangeHoldsForTheRun() {
+    SetupDataFolders();
+    const QString Env = UserCatalogueFile(EnvFileName.toString());
+    QVERIFY(QFileInfo(Env).isFile());
+    // Env.son links to a file whose name is as long as a name may be: it reads, but the new copy
+    // written beside it for an atomic replace cannot be named, so every write fails.
+    const QString Target = QFileInfo(Env).absolutePath() + u'/' + QString(250, u'e');
+    QVERIFY(QFile::rename(Env, Target));
+    QVERIFY(QFile::link(Target, Env));
+    TWMozaroMain Main;
+    Main.DoStartup();
+    const int Depth = Main.Project().History().Depth();
+    QVERIFY(Depth != 7);
+    const auto Dialog = WhenModal(QStringLiteral("WSettignsProject"), [](QWidget* D) {
+      Get<QSpinBox>(D, "WHistoryDepthValue")->setValue(7);
+      Get<QPushButton>(D, "WOk")->click();
+    });
+    const auto Warning =
+        WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QMessageBox*>(W)->accept(); });
+    QAction* Command = Main.Action(QStringLiteral("WMenuSettingProject"));
+    QVERIFY(Command);
+    Command->trigger();
+    QVERIFY(Dialog->Handled);
+    QVERIFY(Warning->Handled);
+    QCOMPARE(Main.Project().History().Depth(), 7);
+    TGR32_QvoProjectView Stored(&Host);
+    QVERIFY(Stored.LoadEnvSon(Env));
+    QCOMPARE(Stored.History().Depth(), Depth);
+    QVERIFY(QFile::remove(Env));
+    QVERIFY(QFile::rename(Target, Env));
+    // The window loaded the English file: the later cases read the built-in texts again.
+    mozaro::Lang().Clear();
+    LoadMessages(mozaro::Lang());
+  }
+
+  // While the settings are applied the main window's view shows its last picture: rendering is off
+  // and the view is the one the render progress goes to.
+  void TheMainViewWaitsWhileSettingsAreApplied() {
+    ProjectView View;
+    TGR32_CoreProject& P = View.Project();
+    P.SetActivePage(&P.Pages().CreatePage());
+    int Changes = 0, WithTheView = 0;
+    const auto Old = P.Pages().OnChanged;
+    P.Pages().OnChanged = [&](TGR32_CorePage* Sender) {
+      ++Changes;
+      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Old(Sender);
+    };
+    TWSettignsProject D;
+    D.Refresh(P);
+    Get<QCheckBox>(&D, "WTransformLayerGuideDraw")->toggle();
+    QVERIFY(D.Apply(P, &View));
+    P.Pages().OnChanged = Old;
+    QVERIFY(Changes > 0);
+    QCOMPARE(WithTheView, Changes);
+    QVERIFY(!P.RenderedProgress);
+    QVERIFY(P.RenderedEnable());
+  }
+
+  void EnglishThroughout() {
+    const mozaro::test::TEnglishLanguage English;
+    QVERIFY(English.Loaded());
+    TWSettignsProject D;
+    D.Refresh(*Project);
+    QCOMPARE(mozaro::test::CyrillicTexts(&D).join(u'\n'), QString());
+    QCOMPARE(Get<QSpinBox>(&D, "WHistoryDepthValue")->accessibleName(), QStringLiteral("Undo steps:"));
   }
 
   void Screenshot() {

@@ -1,5 +1,5 @@
-// The shipped page templates and layouts: each opens as a template, has its preview beside it, and
-// its photos are the blank placeholder.
+// The shipped page templates and layouts: each opens as a template, has its preview beside it, its
+// photos are the blank placeholder, and its words are English like the program.
 #include <QDirIterator>
 #include <QImageReader>
 #include <QtTest>
@@ -7,10 +7,13 @@
 #include "app/lang/LanguageStartup.h"
 #include "app/view/ProjectView.h"
 #include "components/TGR32_Bitmap.h"
+#include "components/TGR32_Text.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_TextLayer.h"
 #include "harness/AppHarness.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 
@@ -69,11 +72,14 @@ class TShippedTemplatesTest : public QObject {
     for (const auto& Page : P.Pages()) {
       if (Page->Deleted()) continue;
       ++Pages;
-      for (TCustomLayer* L : Page->Layers())
+      for (TCustomLayer* L : Page->Layers()) {
         if (auto* Photo = dynamic_cast<TGR32_PictureLayer*>(L)) {
           ++Photos;
           QVERIFY2(Photo->Picture().Name().endsWith(TGR32_Bitmap::BlankImageName), qPrintable(Photo->Picture().Name()));
         }
+        if (auto* Words = dynamic_cast<TGR32_TextLayer*>(L))
+          QVERIFY2(!mozaro::test::HasCyrillic(Words->Text().Text()), qPrintable(Words->Text().Text()));
+      }
     }
     QCOMPARE(Pages, 1);
     QVERIFY(Photos > 0);

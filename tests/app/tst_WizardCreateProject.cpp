@@ -1,6 +1,8 @@
 // The new-project wizard: an empty project of a preset, the remembered custom format, unit switching
 // and the limits on the page step, templates that really have an archive, a template of several pages
-// taking the chosen format, a broken template that leaves the open project, and cancelling.
+// taking the chosen format, a template keeping a format the catalogue lacks, a broken template that
+// leaves the open project, cancelling, the main view waiting while the project is rebuilt, and
+// English throughout with the English file.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include "app/toolkit/Hint.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Settings.h"
+#include "app/view/ProjectView.h"
 #include "app/view/ThumbnailView.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -27,6 +30,7 @@
 #include "engine/THeadlessHost.h"
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
+#include "harness/LanguageCheck.h"
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro;
@@ -69,12 +73,16 @@ class TestWizardCreateProject : public QObject {
     return Made;
   }
 
-  /// A template of Pages pages (800 × 600 px each) saved as Name.ctf with its preview beside it.
-  void MakeTemplate(const QString& Name, int Pages) {
+  /// A template of Pages pages (800 × 600 px each unless Format says otherwise) saved as Name.ctf
+  /// with its preview beside it.
+  void MakeTemplate(const QString& Name, int Pages, const std::function<void(TGR32_PageFormat&)>& Format = {}) {
     TGR32_QvoProjectView P(&Host);
     P.SetCompanyName(QStringLiteral("Tessaly"));
     P.SetProgramName(QStringLiteral("Mozaro"));
-    for (int I = 0; I < Pages; ++I) P.SetActivePage(&P.Pages().CreatePage());
+    for (int I = 0; I < Pages; ++I) {
+      P.SetActivePage(&P.Pages().CreatePage());
+      if (Format) Format(P.ActivePage()->PageFormat());
+    }
     QVERIFY(P.Save(TemplateFolder + Name + QStringLiteral(".ctf"), true));
     QImage Preview(60, 45, QImage::Format_RGB32);
     Preview.fill(Qt::darkCyan);
@@ -205,6 +213,8 @@ class TestWizardCreateProject : public QObject {
       Button(D, "WTemplateButton")->click();
       auto* Categories = Get<QListWidget>(D, "WCategoryList");
       QCOMPARE(Categories->count(), 1);
+      // A category of no language entry goes by its folder's name.
+      QCOMPARE(Categories->item(0)->text(), QStringLiteral("Tests"));
       auto* View = Get<ThumbnailView>(D, "WTemplateView");
       // Only the preview with an archive beside it.
       QCOMPARE(View->Count(), 1);
@@ -223,6 +233,45 @@ class TestWizardCreateProject : public QObject {
     for (int I = 0; I < 2; ++I) QCOMPARE(Main->Pages().Items(I)->PageFormat().OriginalSize(), (TPoint{2480, 3508}));
     // Loaded as new: saving asks for a name and never overwrites the template.
     QCOMPARE(Main->Path(), TGR32_CoreProject::DefaultProjectName());
+  }
+
+  // 200 dpi has no entry in the catalogue: the template's resolution is offered as its own entry
+  // and every page keeps the template's format.
+  void ATemplateKeepsAFormatTheCatalogueLacks() {
+    MakeTemplate(QStringLiteral("Odd format"), 2, [](TGR32_PageFormat& F) {
+      F.SetUnits(pfuCm);
+      F.SetQuality(200);
+      F.SetWidth(15);
+      F.SetHeight(10);
+      F.SetOrientation(TGR32_PageFormatOrientation::pfoPortrait);
+    });
+    const bool Made = Run([](QWidget* D) {
+      Button(D, "WTemplateButton")->click();
+      auto* View = Get<ThumbnailView>(D, "WTemplateView");
+      QCOMPARE(View->Count(), 2);
+      QVERIFY(View->FileAt(0).endsWith(QStringLiteral("Odd format.ctf.jpg")));  // selected first
+      QTRY_VERIFY(Button(D, "WNext")->isEnabled());
+      Button(D, "WNext")->click();
+      QCOMPARE(Get<QComboBox>(D, "WEditQuality")->currentText(), QStringLiteral("200 dpi"));
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->currentText(), QStringLiteral("cm"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditWidth")->text(), QStringLiteral("15,00"));
+      QCOMPARE(Get<QLineEdit>(D, "WEditHeight")->text(), QStringLiteral("10,00"));
+      QVERIFY(Get<QRadioButton>(D, "WOrientation2Edit")->isChecked());
+      QTRY_VERIFY(Button(D, "WFinish")->isEnabled());
+      Button(D, "WFinish")->click();
+    });
+    QFile::remove(TemplateFolder + QStringLiteral("Odd format.ctf"));
+    QFile::remove(TemplateFolder + QStringLiteral("Odd format.ctf.jpg"));
+    QVERIFY(Made);
+    QCOMPARE(Main->Pages().Count(), 2);
+    for (int I = 0; I < 2; ++I) {
+      const TGR32_PageFormat& F = Main->Pages().Items(I)->PageFormat();
+      QCOMPARE(F.Quality(), 200.0f);
+      QCOMPARE(F.Units(), pfuCm);
+      QCOMPARE(F.Width(), 15.0f);
+      QCOMPARE(F.Orientation(), TGR32_PageFormatOrientation::pfoPortrait);
+      QCOMPARE(F.OriginalSize(), (TPoint{787, 1181}));
+    }
   }
 
   void ABrokenTemplateKeepsTheOpenProject() {
@@ -255,6 +304,60 @@ class TestWizardCreateProject : public QObject {
     QCOMPARE(Main->Path(), QStringLiteral("/somewhere/Old.cpf"));
     QFile::remove(TemplateFolder + QStringLiteral("Broken.ctf"));
     QFile::remove(TemplateFolder + QStringLiteral("Broken.ctf.jpg"));
+  }
+
+  // While the project is rebuilt the main window's view shows its last picture: rendering is off and
+  // the view is the one the render progress goes to.
+  void TheMainViewWaitsWhileTheProjectIsMade() {
+    ProjectView View;
+    TGR32_CoreProject& P = View.Project();
+    P.SetCompanyName(QStringLiteral("Tessaly"));
+    P.SetProgramName(QStringLiteral("Mozaro"));
+    P.SetActivePage(&P.Pages().CreatePage());
+    int Changes = 0, WithTheView = 0;
+    const auto Old = P.Pages().OnChanged;
+    P.Pages().OnChanged = [&](TGR32_CorePage* Sender) {
+      ++Changes;
+      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Old(Sender);
+    };
+    TWWizardCreateProject Wizard(nullptr, &Manager);
+    const auto Result = WhenModal(QStringLiteral("WWizardCreateProject"), [](QWidget* D) {
+      Button(D, "WTemplateButton")->click();
+      QTRY_VERIFY(Button(D, "WNext")->isEnabled());
+      Button(D, "WNext")->click();
+      QTRY_VERIFY(Button(D, "WFinish")->isEnabled());
+      Button(D, "WFinish")->click();
+    });
+    QVERIFY(Wizard.ExecuteShow(P, &View));
+    QVERIFY(Result->Handled);
+    P.Pages().OnChanged = Old;
+    QCOMPARE(P.Pages().Count(), 2);
+    QVERIFY(Changes > 0);
+    QCOMPARE(WithTheView, Changes);
+    QVERIFY(!P.RenderedProgress);
+    QVERIFY(P.RenderedEnable());
+  }
+
+  void EnglishThroughout() {
+    const mozaro::test::TEnglishLanguage English;
+    QVERIFY(English.Loaded());
+    Run([](QWidget* D) {
+      QCOMPARE(mozaro::test::CyrillicTexts(D).join(u'\n'), QString());
+      Button(D, "WTemplateButton")->click();
+      auto* View = Get<ThumbnailView>(D, "WTemplateView");
+      QVERIFY(View->Count() > 0);
+      // The thumbnails show the templates, not their file names.
+      QCOMPARE(View->Caption(), TThumbnailCaption::tcNone);
+      QTRY_VERIFY(Button(D, "WNext")->isEnabled());
+      QCOMPARE(mozaro::test::CyrillicTexts(D).join(u'\n'), QString());
+      Button(D, "WNext")->click();
+      WaitChecked(D);
+      QCOMPARE(mozaro::test::CyrillicTexts(D).join(u'\n'), QString());
+      QCOMPARE(Get<QComboBox>(D, "WEditUnits")->accessibleName(), QStringLiteral("Units"));
+      mozaro::test::SaveScreenshot(D, QStringLiteral("WizardCreateProject-english"));
+      Button(D, "WCancel")->click();
+    });
   }
 
   void Screenshot() {

@@ -38,7 +38,6 @@ TWEditorPreset::TWEditorPreset(QWidget* Parent) : QDialog(Parent), FManager(std:
   setMinimumSize(526, 380);
 
   WPresetList = Named(new QListWidget(this), "WPresetList");
-  WPresetList->setAccessibleName(QStringLiteral("Менеджер форматов"));
   WPresetCreate = Named(new QPushButton(QStringLiteral("Новый"), this), "WPresetCreate");
   WPresetDrop = Named(new QPushButton(QStringLiteral("Удалить"), this), "WPresetDrop");
   WPresetCreate->setAutoDefault(false);
@@ -56,7 +55,6 @@ TWEditorPreset::TWEditorPreset(QWidget* Parent) : QDialog(Parent), FManager(std:
   const auto Row = [&](const char* Name, const QString& Caption, QWidget* Field) {
     auto* L = Named(new QLabel(Caption, this), Name);
     L->setBuddy(Field);
-    Field->setAccessibleName(Caption);
     FLabels.append(L);
     Form->addRow(L, Field);
   };
@@ -104,6 +102,9 @@ TWEditorPreset::TWEditorPreset(QWidget* Parent) : QDialog(Parent), FManager(std:
   connect(WEditOrientation, &QComboBox::activated, this, &TWEditorPreset::OnOrientationChanged);
 
   LoadWindowTexts(this);
+  // Names follow the texts just loaded.
+  NameFieldsByLabels(this);
+  WPresetList->setAccessibleName(windowTitle());
   EnableFields(false);
 }
 
@@ -225,14 +226,30 @@ void TWEditorPreset::OnUnitsChanged(int Index) {
   TManagerPagePreset* P = Current();
   if (!P || Index < 0 || Index >= FManager->Units().Count()) return;
   const TGR32_PageFormatUnits Units = FManager->Units().Items(Index).Value();
-  // The sizes keep their length; a field that cannot be converted keeps its text, and without a
-  // known unit before, the numbers are taken as they stand in the chosen one.
-  const double Dpi = SelectedDpi().value_or(0);
-  for (auto [Number, Edit] : {std::pair{&FWidth, WEditWidth}, std::pair{&FHeight, WEditHeight}}) {
-    if (FUnits && Number->Convert(Units, Dpi))
-      Edit->setText(Number->Text());
-    else
-      Number->SetText(Edit->text(), Units);
+  if (FUnits) {
+    // The sizes keep their length. When one cannot be converted (not a number, or pixels without
+    // a resolution) nothing changes, the unit neither: relabelling "210" mm as "210" px would
+    // change the format behind the user's back.
+    const double Dpi = SelectedDpi().value_or(0);
+    TFormatNumber Width = FWidth, Height = FHeight;
+    for (auto [Number, Edit] : {std::pair{&Width, WEditWidth}, std::pair{&Height, WEditHeight}})
+      if (!Number->Convert(Units, Dpi)) {
+        {
+          const QSignalBlocker Block(WEditUnits);
+          WEditUnits->setCurrentIndex(UnitsIndexOf(*FManager, P->Units()));
+        }
+        Validate();
+        WHint->ShowHint(SelectedDpi() ? static_cast<QWidget*>(Edit) : WEditQuality, Msg(u"LANG_BAD_VALUE"));
+        return;
+      }
+    FWidth = Width;
+    FHeight = Height;
+    WEditWidth->setText(FWidth.Text());
+    WEditHeight->setText(FHeight.Text());
+  } else {
+    // Without a known unit before, the numbers are taken as they stand in the chosen one.
+    FWidth.SetText(WEditWidth->text(), Units);
+    FHeight.SetText(WEditHeight->text(), Units);
   }
   P->SetWidth(WEditWidth->text());
   P->SetHeight(WEditHeight->text());

@@ -88,7 +88,7 @@ void TFormatNumber::SetText(const QString& Text, TGR32_PageFormatUnits Units) {
 }
 
 std::optional<double> TFormatNumber::Value() const {
-  if (FExact) return FUnits == TGR32_PageFormatUnits::pfuPx ? std::round(*FExact) : *FExact;
+  if (FExact) return FExact;
   return ParseNumber(FText);
 }
 
@@ -158,6 +158,21 @@ QString OwnUnitsCaption(TGR32_PageFormatUnits Units) {
     case TGR32_PageFormatUnits::pfuPx: break;
   }
   return QStringLiteral("px");
+}
+
+std::optional<float> OwnQualityValue(QStringView Caption) {
+  static const QLatin1StringView Suffix(" dpi");
+  if (!Caption.endsWith(Suffix)) return std::nullopt;
+  const std::optional<double> Dpi = ParseNumber(Caption.chopped(Suffix.size()));
+  if (!Dpi || !(*Dpi > 0) || OwnQualityCaption(float(*Dpi)) != Caption) return std::nullopt;
+  return float(*Dpi);
+}
+
+std::optional<TGR32_PageFormatUnits> OwnUnitsValue(QStringView Caption) {
+  using enum TGR32_PageFormatUnits;
+  for (const TGR32_PageFormatUnits U : {pfuPx, pfuMm, pfuCm, pfuInch})
+    if (OwnUnitsCaption(U) == Caption) return U;
+  return std::nullopt;
 }
 
 }  // namespace mozaro::app

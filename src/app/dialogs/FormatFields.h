@@ -50,8 +50,9 @@ class TFormatNumber {
   void SetText(const QString& Text, TGR32_PageFormatUnits Units);
   const QString& Text() const { return FText; }
   TGR32_PageFormatUnits Units() const { return FUnits; }
-  /// The value the field stands for: the exact value while the text is the one SetValue showed
-  /// (whole pixels when in pixels), else the typed number; nothing when the text is not a number.
+  /// The value the field stands for: the exact value while the text is the one SetValue showed (a
+  /// page of 1000,4 px stays 1000,4 px though the field shows 1000), else the typed number; nothing
+  /// when the text is not a number.
   std::optional<double> Value() const;
   /// Converts the exact value to Units at Dpi and shows it; false (nothing changed) when the text
   /// is not a number, or Dpi is not above zero for a conversion to or from pixels. An empty field
@@ -93,5 +94,8 @@ int OrientationIndexOf(const TManagerPreset& Manager, QStringView Caption);
 /// resolution ("%1 dpi"), the unit's short name for a unit ("px", "mm", "cm", "in").
 QString OwnQualityCaption(float Dpi);
 QString OwnUnitsCaption(TGR32_PageFormatUnits Units);
+/// The value an own caption stands for (the reverse of the two above); nothing for any other text.
+std::optional<float> OwnQualityValue(QStringView Caption);
+std::optional<TGR32_PageFormatUnits> OwnUnitsValue(QStringView Caption);
 
 }  // namespace mozaro::app

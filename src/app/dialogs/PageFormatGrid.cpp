@@ -22,10 +22,11 @@ QGridLayout* MakePageFormatGrid(QWidget* Owner, TPageFormatControls& C, const TP
   C.WOrientation1Edit = Named(new QRadioButton(Owner), "WOrientation1Edit");
   C.WOrientation2Edit = Named(new QRadioButton(Owner), "WOrientation2Edit");
 
+  C.WUnitsName = Named(new QLabel(Captions.UnitsName, Owner), "WUnitsName");
+  C.WUnitsName->hide();
   const auto Label = [Owner](const char* Name, const QString& Caption, QWidget* Buddy) {
     auto* L = Named(new QLabel(Caption, Owner), Name);
     L->setBuddy(Buddy);
-    Buddy->setAccessibleName(Caption);
     return L;
   };
   auto* Grid = new QGridLayout;
@@ -39,15 +40,25 @@ QGridLayout* MakePageFormatGrid(QWidget* Owner, TPageFormatControls& C, const TP
   Grid->addWidget(C.WLabelUnits, 2, 2);
   Grid->addWidget(Label("WLabelQuality", Captions.Quality, C.WEditQuality), 3, 0);
   Grid->addWidget(C.WEditQuality, 3, 1, 1, 2);
-  C.WEditUnits->setAccessibleName(Captions.UnitsName);
-  C.WLabelUnits->setAccessibleName(Captions.UnitsName);
   auto* Orientation = Named(new QGroupBox(QStringLiteral("Ориентация:"), Owner), "WOrientationGroup");
   auto* OrientationLayout = new QHBoxLayout(Orientation);
   OrientationLayout->addWidget(C.WOrientation1Edit);
   OrientationLayout->addWidget(C.WOrientation2Edit);
   OrientationLayout->addStretch(1);
   Grid->addWidget(Orientation, 4, 0, 1, 3);
+  NamePageFormatFields(Owner, C);
   return Grid;
+}
+
+void NameFieldsByLabels(QWidget* Window) {
+  for (const QLabel* L : Window->findChildren<QLabel*>())
+    if (QWidget* Buddy = L->buddy()) Buddy->setAccessibleName(L->text());
+}
+
+void NamePageFormatFields(QWidget* Window, const TPageFormatControls& C) {
+  NameFieldsByLabels(Window);
+  C.WEditUnits->setAccessibleName(C.WUnitsName->text());
+  C.WLabelUnits->setAccessibleName(C.WUnitsName->text());
 }
 
 }  // namespace mozaro::app

@@ -23,6 +23,7 @@ T* Named(T* Widget, const char* Name) {
 /// 12 characters), WEditUnits, WLabelUnits, WEditQuality, WOrientation1Edit, WOrientation2Edit.
 struct TPageFormatControls {
   QComboBox* WEditPreset = nullptr;
+  QLabel* WUnitsName = nullptr;  ///< hidden: the name a screen reader gives both unit controls
   QLineEdit* WEditWidth = nullptr;
   QLineEdit* WEditHeight = nullptr;
   QComboBox* WEditUnits = nullptr;
@@ -38,11 +39,19 @@ struct TPageFormatCaptions {
   QString Height;
   QString Quality;
   QString Units;      ///< the unit label's first text
-  QString UnitsName;  ///< the accessible name of both unit controls
+  QString UnitsName;  ///< the text of WUnitsName
 };
 
 /// Makes the controls on Owner and returns them laid out: format, width with the units list,
 /// height with the unit label, resolution, and the orientation group (rows 0 to 4, three columns).
 QGridLayout* MakePageFormatGrid(QWidget* Owner, TPageFormatControls& Controls, const TPageFormatCaptions& Captions);
+
+/// Names every field of Window that has a label (its buddy) after the label's text as it stands, so
+/// that a screen reader speaks the language the window shows. Call it again whenever the window's
+/// texts are loaded.
+void NameFieldsByLabels(QWidget* Window);
+
+/// NameFieldsByLabels, and the unit list and unit label named after WUnitsName.
+void NamePageFormatFields(QWidget* Window, const TPageFormatControls& Controls);
 
 }  // namespace mozaro::app

@@ -71,7 +71,12 @@ TWPageSize::TWPageSize(QWidget* Parent, const TManagerPreset* Manager)
   connect(WOrientation1Edit, &QRadioButton::clicked, this, &TWPageSize::OnOtherChanged);
   connect(WOrientation2Edit, &QRadioButton::clicked, this, &TWPageSize::OnOtherChanged);
 
+  WOrientation1Edit->setText(QStringLiteral("Альбомная"));
+  WOrientation2Edit->setText(QStringLiteral("Книжная"));
   LoadWindowTexts(this);
+  FOrientationDefaults[0] = WOrientation1Edit->text();
+  FOrientationDefaults[1] = WOrientation2Edit->text();
+  NamePageFormatFields(this, *this);
   FillLists();
   WOk->setEnabled(false);
 }
@@ -102,11 +107,10 @@ void TWPageSize::FillLists() {
     FQualityValues.push_back(E.Value());
   }
   // The buttons stand for the first two orientation entries; the engine's two values otherwise.
-  const QString Defaults[2] = {QStringLiteral("Альбомная"), QStringLiteral("Книжная")};
   QRadioButton* Buttons[2] = {WOrientation1Edit, WOrientation2Edit};
   for (int I = 0; I < 2; ++I) {
     const bool Entry = FManager.Orientation().Count() >= 2;
-    Buttons[I]->setText(Entry ? FManager.Orientation().Items(I).Caption() : Defaults[I]);
+    Buttons[I]->setText(Entry ? FManager.Orientation().Items(I).Caption() : FOrientationDefaults[I]);
     FOrientationValues[I] = Entry ? FManager.Orientation().Items(I).Value() : TGR32_PageFormatOrientation(I);
   }
 }
@@ -277,7 +281,7 @@ void TWPageSize::Validate() {
   WOk->setEnabled(true);
 }
 
-bool TWPageSize::ExecuteShow(TGR32_CorePage& Page) {
+bool TWPageSize::ExecuteShow(TGR32_CorePage& Page, ProjectView* View) {
   Refresh(Page.PageFormat());
   WHint->Activate();
   const bool Ok = exec() == QDialog::Accepted;
@@ -285,10 +289,10 @@ bool TWPageSize::ExecuteShow(TGR32_CorePage& Page) {
   WValidator->stop();
   if (!Ok) return false;
   const std::optional<TPageFormatValues> V = Values();
-  return V && Apply(Page, *V);
+  return V && Apply(Page, *V, View);
 }
 
-bool TWPageSize::Apply(TGR32_CorePage& Page, const TPageFormatValues& V) {
+bool TWPageSize::Apply(TGR32_CorePage& Page, const TPageFormatValues& V, ProjectView* View) {
   TGR32_PageFormat& F = Page.PageFormat();
   const float W = float(V.Width);
   const float H = float(V.Height);
@@ -303,7 +307,7 @@ bool TWPageSize::Apply(TGR32_CorePage& Page, const TPageFormatValues& V) {
   {
     std::optional<TProjectUpdateScope> Update;
     if (Project) Update.emplace(*Project, false);
-    const TRenderingOffScope NoRendering(Project);
+    const TRenderingOffScope NoRendering(Project, View && Project == &View->Project() ? View : nullptr);
     const bool Was = F.RebuildEnable();
     F.SetRebuildEnable(false);
     try {
@@ -324,10 +328,10 @@ bool TWPageSize::Apply(TGR32_CorePage& Page, const TPageFormatValues& V) {
   return true;
 }
 
-bool RunPageSize(QWidget* Main, TGR32_CoreProject& Project, TGR32_CorePage& Page) {
+bool RunPageSize(QWidget* Main, TGR32_CoreProject& Project, TGR32_CorePage& Page, ProjectView* View) {
   static_cast<void>(Project);  // the page's own project takes the change
   TWPageSize Dialog(Main);
-  return Dialog.ExecuteShow(Page);
+  return Dialog.ExecuteShow(Page, View);
 }
 
 }  // namespace mozaro::app

@@ -24,6 +24,7 @@ class TGR32_CoreProject;
 
 namespace mozaro::app {
 
+class ProjectView;
 class TWHint;
 
 /// The five values of a page format as the dialog would write them.
@@ -53,8 +54,10 @@ class TWPageSize : public QDialog, private TPageFormatControls {
   explicit TWPageSize(QWidget* Parent = nullptr, const TManagerPreset* Manager = nullptr);
   ~TWPageSize() override;
 
-  /// Runs the dialog on Page; true when OK changed the page's format.
-  bool ExecuteShow(TGR32_CorePage& Page);
+  /// Runs the dialog on Page; true when OK changed the page's format. While the change is applied
+  /// the page's project does not render, and View (the window showing that project, when given)
+  /// keeps showing its last picture meanwhile.
+  bool ExecuteShow(TGR32_CorePage& Page, ProjectView* View = nullptr);
 
   /// What the fields stand for now; nothing while a value is missing or a number does not parse.
   std::optional<TPageFormatValues> Values() const;
@@ -76,7 +79,7 @@ class TWPageSize : public QDialog, private TPageFormatControls {
   std::optional<TGR32_PageFormatUnits> SelectedUnits() const;
   std::optional<TGR32_PageFormatOrientation> SelectedOrientation() const;
   QString SelectedOrientationCaption() const;
-  bool Apply(TGR32_CorePage& Page, const TPageFormatValues& Values);
+  bool Apply(TGR32_CorePage& Page, const TPageFormatValues& Values, ProjectView* View);
 
   const TManagerPreset& FManager;
   QPushButton* WOk;
@@ -89,15 +92,16 @@ class TWPageSize : public QDialog, private TPageFormatControls {
   std::vector<float> FQualityValues;
   TGR32_PageFormatOrientation FOrientationValues[2] = {TGR32_PageFormatOrientation::pfoLandscape,
                                                        TGR32_PageFormatOrientation::pfoPortrait};
+  QString FOrientationDefaults[2];                              // the buttons' own captions in the loaded language
   TGR32_PageFormatUnits FUnits = TGR32_PageFormatUnits::pfuPx;  // unit of the width and height fields
   TFormatNumber FWidth;
   TFormatNumber FHeight;
   int FLastId = 0;  // the custom entry of the format list
 };
 
-/// Runs the page size dialog over Main on Page of Project: true when the page's format changed (the
-/// caller refreshes).
-bool RunPageSize(QWidget* Main, TGR32_CoreProject& Project, TGR32_CorePage& Page);
+/// Runs the page size dialog over Main on Page of Project, shown in View: true when the page's format
+/// changed (the caller refreshes).
+bool RunPageSize(QWidget* Main, TGR32_CoreProject& Project, TGR32_CorePage& Page, ProjectView* View);
 
 /// The progress window of the program (the one top-level TWProgressBar), or null.
 class TWProgressBar* ProgramProgress();

@@ -23,6 +23,7 @@
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/WindowTexts.h"
+#include "app/view/RenderingOffScope.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_TransformGroupLayer.h"
@@ -88,7 +89,9 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
     for (const char16_t* M : DragModes) C->addItem(QString::fromUtf16(M));
   WTransformLayerPrimaryDragModeValue->setCurrentIndex(1);
   WTransformLayerSecondaryDragModeValue->setCurrentIndex(3);
-  WSaveFailed = Named(new QLabel(QStringLiteral("Настройки не могут быть сохранены"), this), "WSaveFailed");
+  WSaveFailed = Named(
+      new QLabel(QStringLiteral("Настройки не могут быть сохранены. Они действуют до выхода из программы."), this),
+      "WSaveFailed");
   WSaveFailed->hide();
 
   // A row: the caption, the field and, for numbers, the unit after it.
@@ -96,7 +99,6 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
                           const char* UnitName = nullptr, const QString& Unit = {}) {
     auto* L = Named(new QLabel(Caption, this), Name);
     L->setBuddy(Field);
-    Field->setAccessibleName(Caption);
     if (!qobject_cast<QSpinBox*>(Field)) {
       Form->addRow(L, Field);
       return;
@@ -149,7 +151,6 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
   ExtraLayout->addWidget(Resize);
   ExtraLayout->addStretch(1);
   Tabs->addTab(Extra, QStringLiteral("Дополнительные"));
-  if (auto* Stack = Tabs->findChild<QStackedWidget*>()) Stack->setAccessibleName(windowTitle());
 
   auto* Ok = Named(new QPushButton(QStringLiteral("ОК"), this), "WOk");
   auto* Cancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "WCancel");
@@ -175,6 +176,9 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
     connect(C, &QComboBox::currentIndexChanged, this, [this, C] { Touch(C); });
 
   LoadWindowTexts(this);
+  // Names follow the texts just loaded.
+  NameFieldsByLabels(this);
+  if (auto* Stack = Tabs->findChild<QStackedWidget*>()) Stack->setAccessibleName(windowTitle());
   FTouched.clear();
 }
 
@@ -211,19 +215,13 @@ void TWSettignsProject::Refresh(const TGR32_CoreProject& Project) {
   FTouched.clear();
 }
 
-bool TWSettignsProject::Apply(TGR32_CoreProject& Project) {
+bool TWSettignsProject::Apply(TGR32_CoreProject& Project, ProjectView* View) {
   if (FTouched.isEmpty()) return false;
   const auto Is = [this](QObject* C) { return FTouched.contains(C); };
   std::optional<TProgressScope> Progress;
   if (TWProgressBar* Bar = ProgramProgress()) Progress.emplace(*Bar, parentWidget(), Msg(u"LANG_DO_APPLY"), QString());
   const TProjectUpdateScope Update(Project, false);
-  const bool Rendered = Project.RenderedEnable();
-  Project.SetRenderedEnable(false);
-  struct TRestore {
-    TGR32_CoreProject& P;
-    bool Was;
-    ~TRestore() { P.SetRenderedEnable(Was); }
-  } Restore{Project, Rendered};
+  const TRenderingOffScope NoRendering(&Project, View && &View->Project() == &Project ? View : nullptr);
   const THistoryDisableScope NoHistory(&Project.History());
   TGR32_TransformLayer& T = Project.TransformLayer();
   if (Is(WReleaseResamplerValue)) {
@@ -259,18 +257,18 @@ bool TWSettignsProject::Apply(TGR32_CoreProject& Project) {
   return true;
 }
 
-bool TWSettignsProject::ExecuteShow(TGR32_CoreProject& Project) {
+bool TWSettignsProject::ExecuteShow(TGR32_CoreProject& Project, ProjectView* View) {
   Refresh(Project);
   if (exec() != QDialog::Accepted) return false;
-  return Apply(Project);
+  return Apply(Project, View);
 }
 
-bool RunSettings(QWidget* Main, TGR32_CoreProject& Project, const QString& EnvFile) {
+TSettingsRun RunSettings(QWidget* Main, TGR32_CoreProject& Project, const QString& EnvFile, ProjectView* View) {
   TWSettignsProject Dialog(Main);
-  if (!Dialog.ExecuteShow(Project)) return false;
-  if (!EnvFile.isEmpty() && !Project.SaveEnvSon(EnvFile))
-    ShowWarning(Main, Dialog.WSaveFailed->text() + QStringLiteral("\n") + EnvFile);
-  return true;
+  if (!Dialog.ExecuteShow(Project, View)) return TSettingsRun::srNone;
+  if (EnvFile.isEmpty() || Project.SaveEnvSon(EnvFile)) return TSettingsRun::srStored;
+  ShowWarning(Main, Dialog.WSaveFailed->text() + QStringLiteral("\n") + EnvFile);
+  return TSettingsRun::srNotStored;
 }
 
 }  // namespace mozaro::app

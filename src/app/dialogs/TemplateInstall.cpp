@@ -1,6 +1,8 @@
 // The template-install dialog.
 #include "app/dialogs/TemplateInstall.h"
 
+#include "app/dialogs/PageFormatGrid.h"
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -15,6 +17,8 @@
 #include "app/toolkit/WindowTexts.h"
 #include "catalogues/TQvo_Lang.h"
 #include "storage/TManagerFolder.h"
+
+#include <algorithm>
 
 namespace mozaro::app {
 
@@ -43,8 +47,6 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
   auto* GroupLabel = new QLabel(QStringLiteral("Группа"), this);
   GroupLabel->setObjectName(QStringLiteral("WGroupLabel"));
   GroupLabel->setBuddy(WGroupSelect);
-  WTypeSelect->setAccessibleName(TypeLabel->text());
-  WGroupSelect->setAccessibleName(GroupLabel->text());
 
   QDialogButtonBox* Buttons = OkCancelButtons(this, QStringLiteral("Установить"), WOk, WCancel);
 
@@ -61,6 +63,7 @@ TWTemplateInstall::TWTemplateInstall(QWidget* Parent) : QDialog(Parent) {
   connect(WGroupSelect, &QComboBox::currentIndexChanged, this, [this](int Index) { WOk->setEnabled(Index >= 0); });
   // The categories are data, not texts: they are filled after the window's texts, on every run.
   LoadWindowTexts(this);
+  NameFieldsByLabels(this);  // names follow the texts just loaded
   WOk->setEnabled(false);
 }
 
@@ -81,7 +84,13 @@ void TWTemplateInstall::FillCategories() {
   WOk->setEnabled(!FCategories.isEmpty());
 }
 
-QString LanguageFolderCaption(const QString& FolderPath) { return Lang().FolderName(FolderPath, FolderPath); }
+QString LanguageFolderCaption(const QString& FolderPath) {
+  // A folder the user made has no entry: its name is what the user called it, the path is not.
+  QString Own = FolderPath;
+  while (Own.endsWith(u'/') || Own.endsWith(u'\\')) Own.chop(1);
+  Own = Own.mid(std::max(Own.lastIndexOf(u'/'), Own.lastIndexOf(u'\\')) + 1);
+  return Lang().FolderName(FolderPath, Own.isEmpty() ? FolderPath : Own);
+}
 
 QString TWTemplateInstall::BasePath(const QDateTime& Time) const {
   const int Index = WGroupSelect->currentIndex();

@@ -42,8 +42,8 @@ class TWTemplateInstall : public QDialog {
   QStringList FCategories;
 };
 
-/// The caption of a data folder as the language file names it in "ManagerFolder" (the folder path
-/// itself when the file has no entry): skin, marker and category names.
+/// The caption of a data folder as the language file names it in "ManagerFolder" (the folder's own
+/// name, "Tests" for "Template/Tests/", when the file has no entry): skin, marker and category names.
 QString LanguageFolderCaption(const QString& FolderPath);
 
 }  // namespace mozaro::app

@@ -32,6 +32,7 @@
 #include "app/toolkit/Settings.h"
 #include "app/toolkit/WindowTexts.h"
 #include "app/view/ProjectView.h"
+#include "app/view/RenderingOffScope.h"
 #include "app/view/ThumbnailView.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -93,7 +94,6 @@ TWWizardCreateProject::TWWizardCreateProject(QWidget* Parent, TManagerPreset* Ma
   WPageControl->addTab(TypePage, QStringLiteral("Тип проекта"));
   WPageControl->addTab(TemplatePage, QStringLiteral("Выбор шаблона"));
   WPageControl->addTab(PagePage, QStringLiteral("Параметры страницы"));
-  if (auto* Stack = WPageControl->findChild<QStackedWidget*>()) Stack->setAccessibleName(windowTitle());
 
   WBack = Named(new QPushButton(QStringLiteral("Назад"), this), "WBack");
   WNext = Named(new QPushButton(QStringLiteral("Далее"), this), "WNext");
@@ -128,7 +128,17 @@ TWWizardCreateProject::TWWizardCreateProject(QWidget* Parent, TManagerPreset* Ma
   FLastPageQuality = RegReadString(QString::fromLatin1(LastPageQualityValue), QString());
   FLastPageOrientation = RegReadString(QString::fromLatin1(LastPageOrientationValue), QString());
 
+  WOrientation1Edit->setText(QStringLiteral("Альбомная"));
+  WOrientation2Edit->setText(QStringLiteral("Книжная"));
   LoadWindowTexts(this);
+  FOrientationDefaults[0] = WOrientation1Edit->text();
+  FOrientationDefaults[1] = WOrientation2Edit->text();
+  // Names follow the texts just loaded.
+  NamePageFormatFields(this, *this);
+  if (auto* Stack = WPageControl->findChild<QStackedWidget*>()) Stack->setAccessibleName(windowTitle());
+  WCategoryList->setAccessibleName(Msg(u"LANG_NAME_GROUPS"));
+  WTemplateView->setAccessibleName(Msg(u"LANG_NAME_TEMPLATES"));
+  WPreview->setAccessibleName(Msg(u"LANG_NAME_PAGE_SETUP"));
   resize(760, 520);
 }
 
@@ -163,11 +173,11 @@ void TWWizardCreateProject::BuildStepType(QWidget* Page) {
 
 void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
   WCategoryList = Named(new QListWidget(Page), "WCategoryList");
-  WCategoryList->setAccessibleName(Msg(u"LANG_NAME_GROUPS"));
   WCategoryList->setMaximumWidth(200);
   WTemplateView = Named(new ThumbnailView(Page), "WTemplateView");
-  WTemplateView->setAccessibleName(Msg(u"LANG_NAME_TEMPLATES"));
   WTemplateView->SetThumbSize(QSize(ThumbSize, ThumbSize));
+  // The pictures speak for the templates; their file names are dates, not titles.
+  WTemplateView->SetCaption(TThumbnailCaption::tcNone);
   WTemplateView->SetMultiSelect(false);
   auto* Layout = new QHBoxLayout(Page);
   Layout->addWidget(WCategoryList);
@@ -180,13 +190,13 @@ void TWWizardCreateProject::BuildStepTemplate(QWidget* Page) {
 }
 
 void TWWizardCreateProject::BuildStepPage(QWidget* Page) {
-  QGridLayout* Grid = MakePageFormatGrid(
-      Page, *this, {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"), QStringLiteral("мм"),
-                QStringLiteral("мм")});
+  QGridLayout* Grid =
+      MakePageFormatGrid(Page, *this,
+                         {QStringLiteral("Ширина:"), QStringLiteral("Высота:"), QStringLiteral("Разрешение:"),
+                          QStringLiteral("мм"), QStringLiteral("Единицы")});
   WPresetEditor = Named(new QPushButton(QStringLiteral("Редактор форматов"), Page), "WPresetEditor");
   WPresetEditor->setAutoDefault(false);
   WPreview = Named(new ProjectView(Page), "WPreview");
-  WPreview->setAccessibleName(Msg(u"LANG_NAME_PAGE_SETUP"));
   WPreview->setMinimumSize(260, 260);
   WPreview->setFocusPolicy(Qt::NoFocus);
   WPreview->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -229,7 +239,7 @@ void TWWizardCreateProject::showEvent(QShowEvent* Event) {
 
 // ------------------------------------------------------------------ steps
 
-bool TWWizardCreateProject::ExecuteShow(TGR32_CoreProject& Main) {
+bool TWWizardCreateProject::ExecuteShow(TGR32_CoreProject& Main, ProjectView* View) {
   FMain = &Main;
   FMode = TWizardCreateProjectType::wcpUnknown;
   ExecuteRefresh();
@@ -238,7 +248,7 @@ bool TWWizardCreateProject::ExecuteShow(TGR32_CoreProject& Main) {
   const bool Ok = exec() == QDialog::Accepted;
   WHint->Deactivate();
   WValidator->stop();
-  const bool Made = Ok && Apply(Main);
+  const bool Made = Ok && Apply(Main, View);
   FMain = nullptr;
   return Made;
 }
@@ -344,13 +354,14 @@ void TWWizardCreateProject::ReadTemplateFormat() {
   }
   if (!Temp.Load(SelectedTemplate(), false) || Temp.Pages().Count() == 0) return;
   const TGR32_PageFormat& F = Temp.Pages().Items(0)->PageFormat();
+  // The first entry of each value; a value no entry holds is offered as an entry of its own.
   const int U = UnitsIndexOf(FManager, F.Units());
   const int Q = QualityIndexOf(FManager, F.Quality());
-  const int O = OrientationIndexOf(FManager, F.Orientation());
-  if (U < 0 || Q < 0 || O < 0) return;
-  FLastPageUnits = FManager.Units().Items(U).Caption();
-  FLastPageQuality = FManager.Quality().Items(Q).Caption();
-  FLastPageOrientation = FManager.Orientation().Items(O).Caption();
+  FLastPageUnits = U >= 0 ? FManager.Units().Items(U).Caption() : OwnUnitsCaption(F.Units());
+  FLastPageQuality = Q >= 0 ? FManager.Quality().Items(Q).Caption() : OwnQualityCaption(F.Quality());
+  FLastPageOrientation = (OfferOrientation(F.Orientation()) == 0 ? WOrientation1Edit : WOrientation2Edit)->text();
+  OfferOwnEntries(F.Quality());
+  FUnits = F.Units();
   FWidth.SetValue(F.Width(), F.Units());
   FHeight.SetValue(F.Height(), F.Units());
   FLastPageWidth = FWidth.Text();
@@ -378,31 +389,80 @@ void TWWizardCreateProject::ExecuteRefresh() {
     FLastPageOrientation = P.Orientation();
   }
   WEditUnits->clear();
-  for (const TManagerUnitsPreset& E : FManager.Units()) WEditUnits->addItem(E.Caption());
+  FUnitsValues.clear();
+  for (const TManagerUnitsPreset& E : FManager.Units()) {
+    WEditUnits->addItem(E.Caption());
+    FUnitsValues.push_back(E.Value());
+  }
   WEditQuality->clear();
-  for (const TManagerQualityPreset& E : FManager.Quality()) WEditQuality->addItem(E.Caption());
+  FQualityValues.clear();
+  for (const TManagerQualityPreset& E : FManager.Quality()) {
+    WEditQuality->addItem(E.Caption());
+    FQualityValues.push_back(E.Value());
+  }
   QRadioButton* Buttons[2] = {WOrientation1Edit, WOrientation2Edit};
   for (int I = 0; I < 2; ++I) {
-    Buttons[I]->setText(I < FManager.Orientation().Count() ? FManager.Orientation().Items(I).Caption() : QString());
-    Buttons[I]->setEnabled(I < FManager.Orientation().Count());
+    const bool Entry = I < FManager.Orientation().Count();
+    Buttons[I]->setText(Entry ? FManager.Orientation().Items(I).Caption() : QString());
+    Buttons[I]->setEnabled(Entry);
+    FOrientationValues[I] = Entry ? FManager.Orientation().Items(I).Value() : TGR32_PageFormatOrientation(I);
   }
-  const int U = UnitsIndexOf(FManager, FLastPageUnits);
-  if (U >= 0) FUnits = FManager.Units().Items(U).Value();
+  OfferOwnEntries();
+  const int U = WEditUnits->findText(FLastPageUnits, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (U >= 0) FUnits = FUnitsValues[size_t(U)];
   FWidth.SetText(FLastPageWidth, FUnits);
   FHeight.SetText(FLastPageHeight, FUnits);
   RefreshPage(true);
 }
 
+void TWWizardCreateProject::OfferOwnEntries(std::optional<float> ExactDpi) {
+  const QSignalBlocker B1(WEditUnits), B2(WEditQuality);
+  const auto Listed = [](const QComboBox* List, const QString& Caption) {
+    return List->findText(Caption, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+  };
+  if (!Listed(WEditUnits, FLastPageUnits))
+    if (const auto Units = OwnUnitsValue(FLastPageUnits)) {
+      WEditUnits->addItem(FLastPageUnits);
+      FUnitsValues.push_back(*Units);
+    }
+  if (!Listed(WEditQuality, FLastPageQuality))
+    if (const auto Dpi = OwnQualityValue(FLastPageQuality)) {
+      WEditQuality->addItem(FLastPageQuality);
+      FQualityValues.push_back(ExactDpi.value_or(*Dpi));
+    }
+  const auto Shown = [this](const QRadioButton* B) { return B->isEnabled() && B->text() == FLastPageOrientation; };
+  if (!Shown(WOrientation1Edit) && !Shown(WOrientation2Edit))
+    for (int Kind = 0; Kind < 2; ++Kind)
+      if (!FLastPageOrientation.isEmpty() && FLastPageOrientation == FOrientationDefaults[Kind]) {
+        OfferOrientation(Kind == 1 ? TGR32_PageFormatOrientation::pfoPortrait
+                                   : TGR32_PageFormatOrientation::pfoLandscape);
+        break;
+      }
+}
+
+int TWWizardCreateProject::OfferOrientation(TGR32_PageFormatOrientation Orientation) {
+  QRadioButton* Buttons[2] = {WOrientation1Edit, WOrientation2Edit};
+  for (int I = 0; I < 2; ++I)
+    if (Buttons[I]->isEnabled() && FOrientationValues[I] == Orientation) return I;
+  // A button no entry stands for takes it, else the one of its kind.
+  const int Kind = Orientation == TGR32_PageFormatOrientation::pfoPortrait ? 1 : 0;
+  const int I = !Buttons[Kind]->isEnabled() ? Kind : !Buttons[1 - Kind]->isEnabled() ? 1 - Kind : Kind;
+  Buttons[I]->setText(FOrientationDefaults[Kind]);
+  Buttons[I]->setEnabled(true);
+  FOrientationValues[I] = Orientation;
+  return I;
+}
+
 std::optional<float> TWWizardCreateProject::SelectedDpi() const {
   const int Q = WEditQuality->currentIndex();
-  if (Q < 0 || Q >= FManager.Quality().Count()) return std::nullopt;
-  return FManager.Quality().Items(Q).Value();
+  if (Q < 0 || size_t(Q) >= FQualityValues.size()) return std::nullopt;
+  return FQualityValues[size_t(Q)];
 }
 
 std::optional<TGR32_PageFormatUnits> TWWizardCreateProject::SelectedUnits() const {
   const int U = WEditUnits->currentIndex();
-  if (U < 0 || U >= FManager.Units().Count()) return std::nullopt;
-  return FManager.Units().Items(U).Value();
+  if (U < 0 || size_t(U) >= FUnitsValues.size()) return std::nullopt;
+  return FUnitsValues[size_t(U)];
 }
 
 void TWWizardCreateProject::RefreshPage(bool ShowFields) {
@@ -417,8 +477,8 @@ void TWWizardCreateProject::RefreshPage(bool ShowFields) {
     WEditWidth->setText(FLastPageWidth);
     WEditHeight->setText(FLastPageHeight);
   }
-  WEditUnits->setCurrentIndex(UnitsIndexOf(FManager, FLastPageUnits));
-  WEditQuality->setCurrentIndex(QualityIndexOf(FManager, FLastPageQuality));
+  WEditUnits->setCurrentIndex(WEditUnits->findText(FLastPageUnits, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  WEditQuality->setCurrentIndex(WEditQuality->findText(FLastPageQuality, Qt::MatchExactly | Qt::MatchCaseSensitive));
   const bool First = WOrientation1Edit->isEnabled() && WOrientation1Edit->text() == FLastPageOrientation;
   const bool Second = !First && WOrientation2Edit->isEnabled() && WOrientation2Edit->text() == FLastPageOrientation;
   WOrientation1Edit->setAutoExclusive(false);
@@ -469,8 +529,8 @@ void TWWizardCreateProject::OnSizeEdited() {
 }
 
 void TWWizardCreateProject::OnUnitsChosen(int Index) {
-  if (Index < 0 || Index >= FManager.Units().Count()) return;
-  const TGR32_PageFormatUnits Units = FManager.Units().Items(Index).Value();
+  if (Index < 0 || size_t(Index) >= FUnitsValues.size()) return;
+  const TGR32_PageFormatUnits Units = FUnitsValues[size_t(Index)];
   // The sizes keep their length in the selected unit; without a resolution pixels cannot convert
   // and the numbers then stay as they are.
   const double Dpi = SelectedDpi().value_or(0);
@@ -547,7 +607,7 @@ void TWWizardCreateProject::Validate() {
   if (!Dpi) return Bad(WEditQuality);
   if (!PageSideValid(WEditWidth->text(), *Units, *Dpi)) return Bad(WEditWidth);
   if (!PageSideValid(WEditHeight->text(), *Units, *Dpi)) return Bad(WEditHeight);
-  if (Orientation < 0 || Orientation >= FManager.Orientation().Count()) return Bad(WOrientation1Edit);
+  if (Orientation < 0) return Bad(WOrientation1Edit);
   const std::optional<double> W = FWidth.Value();
   const std::optional<double> H = FHeight.Value();
   if (!W || !H) return Bad(WEditWidth);
@@ -562,7 +622,7 @@ void TWWizardCreateProject::Validate() {
     F.SetHeight(float(*H));
     F.SetUnits(*Units);
     F.SetQuality(*Dpi);
-    F.SetOrientation(FManager.Orientation().Items(Orientation).Value());
+    F.SetOrientation(FOrientationValues[Orientation]);
     F.SetRebuildEnable(true);
     F.DoOnRebuild();
   }
@@ -581,12 +641,14 @@ QStringList TWWizardCreateProject::LastValues() const {
 
 // ------------------------------------------------------------------ result
 
-bool TWWizardCreateProject::Apply(TGR32_CoreProject& Main) {
+bool TWWizardCreateProject::Apply(TGR32_CoreProject& Main, ProjectView* View) {
   const TGR32_PageFormat* Format = PreviewFormat();
   if (!Format || !FPreviewCurrent) return false;
   std::optional<TProgressScope> Progress;
   if (TWProgressBar* Bar = ProgramProgress()) Progress.emplace(*Bar, parentWidget(), Msg(u"LANG_CREATE_PROJECT"), QString());
   const TProjectUpdateScope Update(Main, false);
+  // As the file flows load: no rendering of half a project, the view showing its last picture.
+  const TRenderingOffScope NoRendering(&Main, View && &View->Project() == &Main ? View : nullptr);
   const THistoryDisableScope NoHistory(&Main.History());
   if (FMode == TWizardCreateProjectType::wcpProject) {
     Main.Clear(true);
@@ -610,9 +672,9 @@ bool TWWizardCreateProject::Apply(TGR32_CoreProject& Main) {
   return true;
 }
 
-bool RunNewProjectWizard(QWidget* Main, TGR32_CoreProject& Project) {
+bool RunNewProjectWizard(QWidget* Main, TGR32_CoreProject& Project, ProjectView* View) {
   TWWizardCreateProject Wizard(Main);
-  return Wizard.ExecuteShow(Project);
+  return Wizard.ExecuteShow(Project, View);
 }
 
 }  // namespace mozaro::app

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 #include "app/dialogs/FormatFields.h"
 #include "catalogues/TManagerPreset.h"
@@ -44,9 +45,11 @@ inline constexpr const char* LastPageOrientationValue = "LastPageOrientation";
 /// "Шаблоны коллажей"), step 1 a template of a category (templates = image X.ctf.jpg beside its
 /// archive X.ctf under "Layout/<category>/" or "Template/<category>/" of the data folders), step 2 the
 /// page format with a live preview of an empty page. "Готово" is enabled only when every value is
-/// chosen and valid and the preview shows them. The main project changes only when a template has
-/// loaded whole; a template that cannot be loaded leaves the open project as it was and says so.
-/// The format fields (TPageFormatControls) are made by MakePageFormatGrid.
+/// chosen and valid and the preview shows them. A template whose units, resolution or orientation
+/// no catalogue entry holds gets its own value as an extra entry, so its format can be kept. The
+/// main project changes only when a template has loaded whole; a template that cannot be loaded
+/// leaves the open project as it was and says so. The format fields (TPageFormatControls) are made
+/// by MakePageFormatGrid.
 class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   Q_OBJECT
  public:
@@ -60,8 +63,9 @@ class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   ~TWWizardCreateProject() override;
 
   /// Runs the wizard; on "Готово" rebuilds Main and returns true. False on cancel and when a template
-  /// could not be loaded (Main untouched then).
-  bool ExecuteShow(TGR32_CoreProject& Main);
+  /// could not be loaded (Main untouched then). Main does not render while it is rebuilt; View, the
+  /// window showing it when given, keeps showing its last picture meanwhile.
+  bool ExecuteShow(TGR32_CoreProject& Main, ProjectView* View = nullptr);
 
   /// Refills the format, units and resolution lists from the catalogue.
   void ExecuteRefresh();
@@ -96,7 +100,12 @@ class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   void RefreshPage(bool ShowFields);
   void Changed();
   void Validate();
-  bool Apply(TGR32_CoreProject& Main);
+  bool Apply(TGR32_CoreProject& Main, ProjectView* View);
+  /// Adds the last units and resolution as entries of their own when no entry has their caption
+  /// (ExactDpi: the resolution behind the caption when known), and the last orientation likewise.
+  void OfferOwnEntries(std::optional<float> ExactDpi = std::nullopt);
+  /// The button that stands for Orientation, made to when none does.
+  int OfferOrientation(TGR32_PageFormatOrientation Orientation);
   std::optional<float> SelectedDpi() const;
   std::optional<TGR32_PageFormatUnits> SelectedUnits() const;
   void OnPresetChosen(int Index);
@@ -136,12 +145,19 @@ class TWWizardCreateProject : public QDialog, private TPageFormatControls {
   TFormatNumber FWidth;   // exact width behind the last width text
   TFormatNumber FHeight;  // exact height behind the last height text
   int FLastId = 0;
-  bool FPreviewCurrent = false;  // the preview shows the values of the fields
+  // The values the list entries and the two buttons stand for: the catalogue's, then values of a
+  // template (or of the last run) that no catalogue entry holds.
+  std::vector<TGR32_PageFormatUnits> FUnitsValues;
+  std::vector<float> FQualityValues;
+  TGR32_PageFormatOrientation FOrientationValues[2] = {TGR32_PageFormatOrientation::pfoLandscape,
+                                                       TGR32_PageFormatOrientation::pfoPortrait};
+  QString FOrientationDefaults[2];  // the buttons' own captions in the loaded language
+  bool FPreviewCurrent = false;     // the preview shows the values of the fields
   QStringList FCategories;
 };
 
-/// Runs the wizard over Main on the main project: true when a new project was made (the caller
-/// refreshes).
-bool RunNewProjectWizard(QWidget* Main, TGR32_CoreProject& Project);
+/// Runs the wizard over Main on the main project, shown in View: true when a new project was made
+/// (the caller refreshes).
+bool RunNewProjectWizard(QWidget* Main, TGR32_CoreProject& Project, ProjectView* View);
 
 }  // namespace mozaro::app

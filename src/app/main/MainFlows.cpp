@@ -457,7 +457,7 @@ QString TWMozaroMain::DefaultSaveFile(const QString& Caption, const QString& Fil
 void TWMozaroMain::DoCreateProject() {
   if (Busy() || !AskSaveChanges()) return;
   FLayer.reset();
-  const bool Made = NewProjectWizard ? NewProjectWizard() : RunNewProjectWizard(this, Project());
+  const bool Made = NewProjectWizard ? NewProjectWizard() : RunNewProjectWizard(this, Project(), FView);
   if (Made && FGallery) FGallery->setCurrentIndex(1);
   ClearMissingFileList();
   DoRefresh();

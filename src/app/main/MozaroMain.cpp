@@ -608,11 +608,16 @@ void TWMozaroMain::ConnectFlows() {
   for (const char* N : {"WMenuEditPageSetup", "WActivePageResize"})
     On(N, [this] {
       if (Busy() || !Project().ActivePage()) return;
-      if (RunPageSize(this, Project(), *Project().ActivePage())) DoRefresh();
+      if (RunPageSize(this, Project(), *Project().ActivePage(), FView)) DoRefresh();
     });
   On("WMenuSettingProject", [this] {
     if (Busy()) return;
-    if (RunSettings(this, Project(), UserCatalogueFile(EnvFileName.toString()))) DoInitialization();
+    const TSettingsRun Run = RunSettings(this, Project(), UserCatalogueFile(EnvFileName.toString()), FView);
+    // Not stored: the file still holds the old settings, and reading it back would undo the new ones.
+    if (Run == TSettingsRun::srStored)
+      DoInitialization();
+    else if (Run == TSettingsRun::srNotStored)
+      DoRefresh();
   });
   for (const char* N : {"WMenuAddCollage", "WMenuObjectCrop", "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));

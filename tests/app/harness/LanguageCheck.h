@@ -1,0 +1,85 @@
+// Checking that a window speaks the loaded language: with the shipped English file loaded, no text a
+// user sees or hears (caption, item, hint, accessible name) is Russian.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "app/lang/LanguageStartup.h"
+#include "catalogues/TQvo_Lang.h"
+
+namespace mozaro::test {
+
+/// The shipped English language file (window texts and messages) for the life of the object; the
+/// built-in texts come back afterwards.
+class TEnglishLanguage {
+ public:
+  TEnglishLanguage() {
+    app::SetupDataFolders();
+    FLoaded = app::InitLanguage(nullptr, /*ShowError=*/false);
+  }
+  ~TEnglishLanguage() {
+    Lang().Clear();
+    app::LoadMessages(Lang());
+  }
+  TEnglishLanguage(const TEnglishLanguage&) = delete;
+  TEnglishLanguage& operator=(const TEnglishLanguage&) = delete;
+  bool Loaded() const { return FLoaded; }
+
+ private:
+  bool FLoaded = false;
+};
+
+inline bool HasCyrillic(QStringView Text) {
+  for (const QChar C : Text)
+    if (C.unicode() >= 0x0400 && C.unicode() <= 0x052F) return true;
+  return false;
+}
+
+/// "objectName what: text" for each text of Window and its controls (hidden ones too: another tab,
+/// another step) that contains Cyrillic letters: the title, captions, list items, tab texts, hints,
+/// accessible names and what a screen reader speaks for each control. Separate windows below it are
+/// left out.
+inline QStringList CyrillicTexts(QWidget* Window) {
+  QStringList Found;
+  const auto Check = [&Found](const QObject* Owner, const char* What, const QString& Text) {
+    if (HasCyrillic(Text))
+      Found << QStringLiteral("%1 %2: %3").arg(Owner->objectName(), QString::fromLatin1(What), Text);
+  };
+  QList<QWidget*> Widgets{Window};
+  Widgets += Window->findChildren<QWidget*>();
+  for (QWidget* W : Widgets) {
+    if (W->window() != Window) continue;
+    if (W == Window) Check(W, "title", W->windowTitle());
+    Check(W, "hint", W->toolTip());
+    Check(W, "accessible name", W->accessibleName());
+    if (QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W)) {
+      Check(W, "spoken name", A->text(QAccessible::Name));
+      Check(W, "spoken description", A->text(QAccessible::Description));
+    }
+    if (auto* L = qobject_cast<QLabel*>(W)) Check(W, "text", L->text());
+    if (auto* B = qobject_cast<QAbstractButton*>(W)) Check(W, "text", B->text());
+    if (auto* G = qobject_cast<QGroupBox*>(W)) Check(W, "title", G->title());
+    if (auto* E = qobject_cast<QLineEdit*>(W)) {
+      Check(W, "text", E->text());
+      Check(W, "placeholder", E->placeholderText());
+    }
+    if (auto* C = qobject_cast<QComboBox*>(W))
+      for (int I = 0; I < C->count(); ++I) Check(W, "item", C->itemText(I));
+    if (auto* T = qobject_cast<QTabWidget*>(W))
+      for (int I = 0; I < T->count(); ++I) Check(W, "tab", T->tabText(I));
+    if (auto* V = qobject_cast<QAbstractItemView*>(W); V && V->model())
+      for (int R = 0; R < V->model()->rowCount(); ++R) Check(W, "item", V->model()->index(R, 0).data().toString());
+  }
+  return Found;
+}
+
+}  // namespace mozaro::test
