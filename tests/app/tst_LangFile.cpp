@@ -19,6 +19,7 @@
 #include "engine/TGR32_TransformGroupLayer.h"
 #include "engine/TGR32_TransformLayer.h"
 #include "harness/AppHarness.h"
+#include "harness/LanguageCheck.h"
 #include "startup/MozaroStartup.h"
 #include "storage/SonFile.h"
 #include "storage/TManagerFolder.h"

@@ -20,6 +20,7 @@
 #include <QToolBox>
 #include <QToolButton>
 #include "harness/AppHarness.h"
+#include "harness/LanguageCheck.h"
 #include "startup/MozaroStartup.h"
 
 class TMainWindowTest : public QObject {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSet>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -46,8 +49,8 @@ inline bool HasCyrillic(QStringView Text) {
 
 /// "objectName what: text" for each text of Window and its controls (hidden ones too: another tab,
 /// another step) that contains Cyrillic letters: the title, captions, list items, tab texts, hints,
-/// accessible names and what a screen reader speaks for each control. Separate windows below it are
-/// left out.
+/// accessible names and what a screen reader speaks for each control, and the actions of its menus
+/// and tool bars. Separate windows below it are left out, but for its own menus.
 inline QStringList CyrillicTexts(QWidget* Window) {
   QStringList Found;
   const auto Check = [&Found](const QObject* Owner, const char* What, const QString& Text) {
@@ -56,8 +59,15 @@ inline QStringList CyrillicTexts(QWidget* Window) {
   };
   QList<QWidget*> Widgets{Window};
   Widgets += Window->findChildren<QWidget*>();
+  QSet<const QAction*> Actions;
   for (QWidget* W : Widgets) {
-    if (W->window() != Window) continue;
+    for (const QAction* A : W->actions()) {
+      if (Actions.contains(A) || A->isSeparator()) continue;
+      Actions.insert(A);
+      Check(A, "action", A->text());
+      if (A->toolTip() != A->text()) Check(A, "action hint", A->toolTip());
+    }
+    if (W->window() != Window && !qobject_cast<QMenu*>(W)) continue;
     if (W == Window) Check(W, "title", W->windowTitle());
     Check(W, "hint", W->toolTip());
     Check(W, "accessible name", W->accessibleName());

@@ -3,15 +3,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAction>
-#include <QComboBox>
-#include <QLabel>
-#include <QListView>
-#include <QMenu>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -94,44 +88,6 @@ QStringList ControlsWithoutAccessibleName(QWidget* Window) {
       Missing << QStringLiteral("%1 (%2)").arg(W->objectName(), QString::fromLatin1(W->metaObject()->className()));
   }
   return Missing;
-}
-
-QStringList CyrillicTexts(QWidget* Window) {
-  QStringList Found;
-  auto Check = [&](const QObject* Owner, const char* What, const QString& Text) {
-    for (const QChar C : Text)
-      if (C.script() == QChar::Script_Cyrillic) {
-        Found << QStringLiteral("%1 (%2): %3").arg(Owner->objectName(), QLatin1String(What), Text);
-        return;
-      }
-  };
-  QList<QWidget*> Widgets{Window};
-  Widgets += Window->findChildren<QWidget*>();
-  QSet<const QAction*> Actions;
-  for (QWidget* W : Widgets) {
-    const bool Shown = W == Window || (!W->isWindow() && W->isVisibleTo(Window)) || qobject_cast<QMenu*>(W);
-    if (!Shown) continue;
-    Check(W, "title", W->windowTitle());
-    Check(W, "hint", W->toolTip());
-    if (QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W)) {
-      Check(W, "accessible name", A->text(QAccessible::Name));
-      Check(W, "accessible description", A->text(QAccessible::Description));
-    }
-    if (auto* B = qobject_cast<QAbstractButton*>(W)) Check(W, "caption", B->text());
-    if (auto* L = qobject_cast<QLabel*>(W)) Check(W, "label", L->text());
-    if (auto* C = qobject_cast<QComboBox*>(W))
-      for (int I = 0; I < C->count(); ++I) Check(W, "item", C->itemText(I));
-    if (auto* V = qobject_cast<QListView*>(W); V && V->model())
-      for (int I = 0; I < V->model()->rowCount(V->rootIndex()); ++I)
-        Check(W, "item", V->model()->index(I, V->modelColumn(), V->rootIndex()).data().toString());
-    for (const QAction* A : W->actions()) {
-      if (Actions.contains(A) || A->isSeparator()) continue;
-      Actions.insert(A);
-      Check(A, "action", A->text());
-      Check(A, "action hint", A->toolTip() == A->text() ? QString() : A->toolTip());
-    }
-  }
-  return Found;
 }
 
 }  // namespace mozaro::test

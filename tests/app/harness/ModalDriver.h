@@ -41,10 +41,5 @@ void CloseWindow(QWidget* Window);
 /// widgets other than plain containers whose accessible name is empty, as "objectName (Class)".
 QStringList ControlsWithoutAccessibleName(QWidget* Window);
 
-/// Texts of Window (itself included) that a user sees or hears and that hold Cyrillic letters, as
-/// "objectName (what): text": titles, captions, labels, hints, items of combo boxes and lists, the
-/// actions of its menus and tool bars, and every accessible name and description. With the English
-/// language loaded the list must be empty.
-QStringList CyrillicTexts(QWidget* Window);
 
 }  // namespace mozaro::test
