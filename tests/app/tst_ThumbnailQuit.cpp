@@ -91,8 +91,13 @@ class TThumbnailQuitTest : public QObject {
 
   void QuittingWhileThumbnailsDecodeEndsTheProcessNormally() {
     QFETCH(QString, Mode);
+    // The child leaves its view undestroyed on purpose: a leak checker must not fail it for that.
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       Environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     for (int Run = 1; Run <= 20; ++Run) {
       QProcess Child;
+      Child.setProcessEnvironment(Environment);
       Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--quit-mid-load"), FFolder, Mode});
       QVERIFY(Child.waitForStarted(30000));
       const bool Ended = Child.waitForFinished(60000);
