@@ -1,10 +1,14 @@
 #include "app/view/ThumbnailLoader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -15,11 +19,6 @@ namespace mozaro::app {
 
 namespace {
 
-QThreadPool& ThumbnailPool() {
-  static QThreadPool Pool;
-  return Pool;
-}
-
 // ---------------------------------------------------------------- cache
 
 struct TCacheEntry {
@@ -28,25 +27,71 @@ struct TCacheEntry {
   qint64 Bytes = 0;
 };
 
-struct TCache {
-  std::mutex Mutex;
-  QCache<QString, TCacheEntry> Entries{256 * 1024 * 1024};
-};
-
-TCache& Cache() {
-  static TCache C;
-  return C;
-}
-
 QString CacheKey(const QString& File, QSize Box) {
   return QStringLiteral("%1x%2\n%3").arg(Box.width()).arg(Box.height()).arg(File);
 }
 
-void CacheInsert(const QString& File, QSize Box, const QImage& Image, const QFileInfo& Info) {
-  TCache& C = Cache();
-  const std::lock_guard Lock(C.Mutex);
-  auto* Entry = new TCacheEntry{Image, Info.lastModified(), Info.size()};
-  C.Entries.insert(CacheKey(File, Box), Entry, std::max<qsizetype>(Image.sizeInBytes(), 64));
+// ---------------------------------------------------------------- the workers' home
+
+/// The worker pool and the thumbnail cache of every loader, on the heap. Made with the first
+/// request; when the application quits (aboutToQuit) or its object is destroyed (a post routine,
+/// so every main is covered without calling anything), the workers stop after the decode they are
+/// in and are joined, then this goes. Nothing a worker touches is a static that the exit-time
+/// destructors could destroy under it.
+struct TThumbnailWork {
+  QThreadPool Pool;
+  std::atomic<bool> Closing = false;
+  std::mutex CacheMutex;
+  QCache<QString, TCacheEntry> Cache;
+
+  void CacheInsert(const QString& File, QSize Box, const QImage& Image, const QFileInfo& Info) {
+    const std::lock_guard Lock(CacheMutex);
+    auto* Entry = new TCacheEntry{Image, Info.lastModified(), Info.size()};
+    Cache.insert(CacheKey(File, Box), Entry, std::max<qsizetype>(Image.sizeInBytes(), 64));
+  }
+};
+
+// Owner's thread only. Plain values: nothing here has an exit-time destructor.
+TThumbnailWork* GWork = nullptr;
+qint64 GCacheLimit = 256 * 1024 * 1024;
+bool GPostRoutineAdded = false;
+bool GAtExitAdded = false;
+const QCoreApplication* GWatchedApplication = nullptr;
+
+/// Stops the workers after their current decode, joins them and drops the pool and the cache.
+/// Queued requests stay with their loaders and go on with the next request.
+void StopWork() {
+  TThumbnailWork* Work = std::exchange(GWork, nullptr);
+  if (!Work) return;
+  Work->Closing = true;
+  Work->Pool.waitForDone();
+  delete Work;
+}
+
+void StopWorkAsApplicationGoes() {
+  GPostRoutineAdded = false;
+  GWatchedApplication = nullptr;
+  StopWork();
+}
+
+TThumbnailWork& Work() {
+  if (!GWork) {
+    GWork = new TThumbnailWork;
+    GWork->Cache.setMaxCost(qsizetype(GCacheLimit));
+  }
+  if (!GPostRoutineAdded) {
+    qAddPostRoutine(StopWorkAsApplicationGoes);
+    GPostRoutineAdded = true;
+  }
+  if (QCoreApplication* App = QCoreApplication::instance(); App && App != GWatchedApplication) {
+    QObject::connect(App, &QCoreApplication::aboutToQuit, App, StopWork);
+    GWatchedApplication = App;
+  }
+  if (!GAtExitAdded) {
+    std::atexit(StopWork);  // a program without an application object (or one calling exit)
+    GAtExitAdded = true;
+  }
+  return *GWork;
 }
 
 }  // namespace
@@ -82,13 +127,14 @@ struct ThumbnailLoader::TState {
   ThumbnailLoader* Receiver = nullptr;  // null once the loader is gone
   int Outstanding = 0;                  // current requests not yet delivered (owner's thread only)
 
-  /// One worker: decodes queued jobs until the queue is empty or the loader is gone.
-  static void Drain(const std::shared_ptr<TState>& State) {
+  /// One worker: decodes queued jobs until the queue is empty, the loader is gone or the workers
+  /// are stopped.
+  static void Drain(const std::shared_ptr<TState>& State, TThumbnailWork& Work) {
     for (;;) {
       TJob Job;
       {
         const std::lock_guard Lock(State->Mutex);
-        if (State->Queue.empty() || !State->Receiver) {
+        if (State->Queue.empty() || !State->Receiver || Work.Closing) {
           --State->Workers;
           return;
         }
@@ -97,10 +143,10 @@ struct ThumbnailLoader::TState {
       }
       const QFileInfo Info(Job.File);
       const QImage Thumbnail = DecodeThumbnail(Job.File, Job.Box);
-      if (!Thumbnail.isNull()) CacheInsert(Job.File, Job.Box, Thumbnail, Info);
+      if (!Thumbnail.isNull()) Work.CacheInsert(Job.File, Job.Box, Thumbnail, Info);
       const std::lock_guard Lock(State->Mutex);
       // Posting while holding the lock: the loader cannot be destroyed in between.
-      if (State->Receiver && Job.Generation == State->Generation) {
+      if (State->Receiver && Job.Generation == State->Generation && !Work.Closing) {
         ThumbnailLoader* Receiver = State->Receiver;
         QMetaObject::invokeMethod(
             Receiver,
@@ -136,7 +182,8 @@ void ThumbnailLoader::Request(const QList<std::pair<int, QString>>& Items, QSize
     FState->Workers += std::max(Start, 0);
   }
   FState->Outstanding += int(Items.size());
-  for (int I = 0; I < Start; ++I) ThumbnailPool().start([State = FState] { TState::Drain(State); });
+  TThumbnailWork& W = Work();
+  for (int I = 0; I < Start; ++I) W.Pool.start([State = FState, &W] { TState::Drain(State, W); });
 }
 
 void ThumbnailLoader::Prioritize(int First, int Last) {
@@ -165,11 +212,11 @@ void ThumbnailLoader::Deliver(quint64 Generation, int Row, const QString& File, 
 }
 
 std::optional<QImage> ThumbnailLoader::Cached(const QString& File, QSize Box) {
-  TCache& C = Cache();
+  if (!GWork) return std::nullopt;
   TCacheEntry Entry;
   {
-    const std::lock_guard Lock(C.Mutex);
-    const TCacheEntry* Found = C.Entries.object(CacheKey(File, Box));
+    const std::lock_guard Lock(GWork->CacheMutex);
+    const TCacheEntry* Found = GWork->Cache.object(CacheKey(File, Box));
     if (!Found) return std::nullopt;
     Entry = *Found;
   }
@@ -179,15 +226,16 @@ std::optional<QImage> ThumbnailLoader::Cached(const QString& File, QSize Box) {
 }
 
 void ThumbnailLoader::SetCacheLimit(qint64 Bytes) {
-  TCache& C = Cache();
-  const std::lock_guard Lock(C.Mutex);
-  C.Entries.setMaxCost(qsizetype(Bytes));
+  GCacheLimit = Bytes;
+  if (!GWork) return;
+  const std::lock_guard Lock(GWork->CacheMutex);
+  GWork->Cache.setMaxCost(qsizetype(Bytes));
 }
 
 void ThumbnailLoader::ClearCache() {
-  TCache& C = Cache();
-  const std::lock_guard Lock(C.Mutex);
-  C.Entries.clear();
+  if (!GWork) return;
+  const std::lock_guard Lock(GWork->CacheMutex);
+  GWork->Cache.clear();
 }
 
 }  // namespace mozaro::app

@@ -21,7 +21,9 @@ QImage DecodeThumbnail(const QString& File, QSize Box);
 /// Decodes thumbnails on a pool of worker threads and hands each one back on the owner's thread
 /// through Decoded. Requests wait in one queue that the view reorders (visible rows first);
 /// Cancel forgets the queue, and results of decodes still running then are dropped. Decoded
-/// thumbnails go into a process-wide memory cache that Cached reads.
+/// thumbnails go into a process-wide memory cache that Cached reads. The workers and the cache
+/// belong to the application: when it quits or its object is destroyed, the workers stop after
+/// the decode they are in and are joined, so quitting in the middle of a folder is clean.
 class ThumbnailLoader : public QObject {
   Q_OBJECT
  public:
