@@ -23,6 +23,8 @@ void NameOne(QWidget* W) {
   if (auto* Button = qobject_cast<QAbstractButton*>(W)) {
     const QString Caption = Spoken(Button->text());
     const QString Hint = Button->toolTip();
+    // A button with neither keeps the name its window gave it.
+    if (Caption.isEmpty() && Hint.isEmpty()) return;
     Button->setAccessibleName(Caption.isEmpty() ? Hint : Caption);
     Button->setAccessibleDescription(Hint != Button->accessibleName() ? Hint : QString());
   } else if (auto* Label = qobject_cast<QLabel*>(W)) {
