@@ -176,7 +176,8 @@ class TLangFileTest : public QObject {
 
   // With the English file nothing a window shows or a screen reader says is Russian.
   void NoWindowSpeaksRussianInEnglish() {
-    QVERIFY(mozaro::Lang().LoadSon(ShippedPath()));
+    const mozaro::test::TEnglishLanguage English;
+    QVERIFY(English.Loaded());
     QStringList Russian;
     for (const TWindowEntry& Entry : WindowCatalogue()) {
       const std::unique_ptr<QWidget> Window = Entry.Create();
