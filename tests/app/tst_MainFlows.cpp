@@ -106,6 +106,9 @@ class TMainFlowsTest : public QObject {
     static int Case = 0;
     Work = QDir::tempPath() + QStringLiteral("/case%1").arg(++Case);
     QDir().mkpath(Work);
+    // The list of files that failed is the program's; a case starts without the last one's.
+    ClearMissingFileList();
+    SetMissingFileReport(false);
     Main = std::make_unique<TWMozaroMain>();
     Main->DoStartup();
     Main->resize(1280, 800);
@@ -367,6 +370,19 @@ class TMainFlowsTest : public QObject {
     QVERIFY2(!Said.contains(QStringLiteral("photo1.png")), qPrintable(Said));
     QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_FOUND").trimmed()), Gone);
     QCOMPARE(Said.startsWith(Msg(u"LANG_FILE_NOT_READ").trimmed()), !Gone);
+
+    // Tried again at another size, the same photo is not reported a second time.
+    int Boxes = 0;
+    auto Again = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      ++Boxes;
+      static_cast<QDialog*>(W)->accept();
+    }, 1500);
+    Main->resize(900, 700);
+    Main->Project().Wait();
+    Main->View().repaint();
+    Main->DoRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(Again->TimedOut || Again->Handled, 5000);
+    QCOMPARE(Boxes, 0);
   }
 
   // "Save as" starts at the project's own file; a new project's name goes in the folder last used.

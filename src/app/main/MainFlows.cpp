@@ -349,15 +349,18 @@ void TWMozaroMain::DoRefreshProject() {
 void TWMozaroMain::QueueMissingFilesReport() {
   // The names are taken now: the flows clear the shared list right after their refresh, before the
   // box opens.
+  // A file already reported for this document is not reported again (a photo that failed is tried
+  // again at every new size).
   const QStringList Files = MissingFileList(), Names = MissingFileSourceNames();
   for (qsizetype I = 0; I < Files.size(); ++I) {
-    const bool Known = std::any_of(FMissingFiles.begin(), FMissingFiles.end(),
+    const bool Known = FReportedFiles.contains(Files[I]) ||
+                       std::any_of(FMissingFiles.begin(), FMissingFiles.end(),
                                    [&](const TMissingFile& M) { return M.Path == Files[I]; });
     if (!Known) FMissingFiles.append(TMissingFile{Files[I], Names.value(I, QFileInfo(Files[I]).fileName())});
   }
   SetMissingFileReport(false);
   // Never from inside a paint, a render or the refresh cycle: the box opens once the loop is free.
-  if (FMissingQueued) return;
+  if (FMissingQueued || FMissingFiles.isEmpty()) return;
   FMissingQueued = true;
   QTimer::singleShot(0, this, &TWMozaroMain::ShowMissingFilesReport);
 }
@@ -369,6 +372,7 @@ void TWMozaroMain::ShowMissingFilesReport() {
     QTimer::singleShot(200, this, [this] { QueueMissingFilesReport(); });
     return;
   }
+  for (const TMissingFile& File : FMissingFiles) FReportedFiles.insert(File.Path);
   ShowWarning(MissingFilesReport(Project(), std::exchange(FMissingFiles, {})));
 }
 
@@ -458,6 +462,7 @@ void TWMozaroMain::DoCreateProject() {
   if (Busy() || !AskSaveChanges()) return;
   FLayer.reset();
   const bool Made = NewProjectWizard ? NewProjectWizard() : RunNewProjectWizard(this, Project(), FView);
+  if (Made) FReportedFiles.clear();
   if (Made && FGallery) FGallery->setCurrentIndex(1);
   ClearMissingFileList();
   DoRefresh();
@@ -489,6 +494,7 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
     if (Ok) {
       // The clipboard's layer belonged to the document that is gone; a failed open keeps both.
       FLayer.reset();
+      FReportedFiles.clear();
       if (!Template) RememberProject(P.Path());
     } else {
       Why = P.LastError();

@@ -266,6 +266,7 @@ class TWMozaroMain : public QMainWindow {
   bool FClosing = false;
   bool FMissingQueued = false;
   QList<TMissingFile> FMissingFiles;  // taken for the queued missing-files report
+  QSet<QString> FReportedFiles;       // reported for the document shown
   QStringList FPendingDocuments;
   QIcon FLockIcons[2];
   /// Commands whose window is not part of the program yet: kept disabled by the refresh.
