@@ -135,6 +135,51 @@ class TJpegPropertyTest : public QObject {
     QCOMPARE(Edit->text(), QStringLiteral("12"));
   }
 
+  // Enter in a number field commits it; it never presses "Сохранить" of either dialog.
+  void EnterInANumberFieldOnlyCommitsIt_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<int>("Key");
+    QTest::newRow("quality, Return") << QStringLiteral("WCompress") << int(Qt::Key_Return);
+    QTest::newRow("quality, keypad Enter") << QStringLiteral("WCompress") << int(Qt::Key_Enter);
+    QTest::newRow("smoothing, Return") << QStringLiteral("WSmooth") << int(Qt::Key_Return);
+  }
+  void EnterInANumberFieldOnlyCommitsIt() {
+    QFETCH(QString, Field);
+    QFETCH(int, Key);
+    const auto Press = [&](QWidget* W, bool& StillOpen, int& Value) {
+      auto* Edit = Child<QLineEdit>(W, Field + QStringLiteral("Edit"));
+      TypeInto(Edit, QStringLiteral("42"));
+      QTest::keyClick(Edit, Qt::Key(Key));
+      StillOpen = W->isVisible();
+      Value = Child<QSlider>(W, Field + QStringLiteral("Value"))->value();
+      if (StillOpen) ClickButton(W, QStringLiteral("WCancel"));
+    };
+    // The options dialog.
+    bool StillOpen = false;
+    int Value = 0;
+    TGR32_ImageEnSaveProp Prop;
+    auto Options = WhenModal(QStringLiteral("WSaveAsJpeg"), [&](QWidget* W) { Press(W, StillOpen, Value); });
+    TWSaveAsJpeg Dialog;
+    QVERIFY(!Dialog.ExecuteShow(Prop));
+    QVERIFY(Options->Handled);
+    QVERIFY(StillOpen);
+    QCOMPARE(Value, 42);
+    // The quality preview.
+    int Asked = 0;
+    ExportHooks().AskJpegFile = [&Asked] {
+      ++Asked;
+      return QString();
+    };
+    StillOpen = false;
+    auto Preview = WhenModal(QStringLiteral("WJpegProperty"), [&](QWidget* W) { Press(W, StillOpen, Value); });
+    TWJpegProperty Quality;
+    QVERIFY(!Quality.ExecuteShow(Picture(64, 48)));
+    QVERIFY(Preview->Handled);
+    QVERIFY(StillOpen);
+    QCOMPARE(Asked, 0);
+    QCOMPARE(Value, 42);
+  }
+
   // ---- the quality preview
 
   void PreviewDefaultsAndSizes() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -84,7 +85,11 @@ class TPrintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetupDataFolders(); }
+  void initTestCase() {
+    SetupDataFolders();
+    // No printer of this machine is ever seen or used: the printing service is one that is not there.
+    qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-cups/cups.sock")));
+  }
 
   void OpensWithThePagesSettings() {
     auto P = MakeProject(150, 100, TGR32_PageFormatUnits::pfuMm, 150);
@@ -92,7 +97,6 @@ class TPrintTest : public QObject {
     QVERIFY(D.Prepare(*P));
     auto* Formats = Child<QComboBox>(&D, "FormatsBox");
     QVERIFY(Formats->count() > 3);
-    QCOMPARE(Formats->currentIndex(), 0);
     QCOMPARE(Formats->itemText(0), D.PageFormatsManager().Page().Items(0).Caption());
     // A resolution outside the list is offered as its own entry, in order, and chosen.
     auto* Dpi = Child<QComboBox>(&D, "DpiBox");
@@ -112,6 +116,95 @@ class TPrintTest : public QObject {
     QCOMPARE(Child<QComboBox>(&D2, "DpiBox")->count(), 4);
     QCOMPARE(Child<QComboBox>(&D2, "DpiBox")->currentText(), QStringLiteral("300 dpi"));
     QCOMPARE(Child<QComboBox>(&D2, "OrientationBox")->currentText(), QStringLiteral("Книжная"));
+  }
+
+  // The dialog starts on the preset of the page's own paper (either orientation, any unit), else on the one
+  // printed on or saved with last, else on the first.
+  void StartsOnThePagesPaper_data() {
+    QTest::addColumn<float>("Width");
+    QTest::addColumn<float>("Height");
+    QTest::addColumn<int>("Units");
+    QTest::addColumn<QString>("Preset");
+    const int Mm = int(TGR32_PageFormatUnits::pfuMm), Inch = int(TGR32_PageFormatUnits::pfuInch);
+    QTest::newRow("A4 portrait") << 210.f << 297.f << Mm << QStringLiteral("A4");
+    QTest::newRow("A4 landscape") << 297.f << 210.f << Mm << QStringLiteral("A4");
+    QTest::newRow("A4 in pixels") << 2480.f << 3508.f << int(TGR32_PageFormatUnits::pfuPx) << QStringLiteral("A4");
+    QTest::newRow("Letter in inches") << 8.5f << 11.f << Inch << QStringLiteral("Letter");
+    QTest::newRow("10 x 15 photo") << 100.f << 150.f << Mm << QStringLiteral("10 × 15 cm");
+    QTest::newRow("no such paper") << 123.f << 77.f << Mm << QString();
+  }
+  void StartsOnThePagesPaper() {
+    QFETCH(float, Width);
+    QFETCH(float, Height);
+    QFETCH(int, Units);
+    QFETCH(QString, Preset);
+    auto P = MakeProject(Width, Height, TGR32_PageFormatUnits(Units), 300);
+    TWPrint D;
+    QVERIFY(D.Prepare(*P));
+    auto* Formats = Child<QComboBox>(&D, "FormatsBox");
+    QCOMPARE(Formats->currentText(), Preset.isEmpty() ? D.PageFormatsManager().Page().Items(0).Caption() : Preset);
+  }
+
+  void StartsOnTheLastUsedPaperWhenNoneMatches() {
+    auto Odd = MakeProject(123, 77, TGR32_PageFormatUnits::pfuMm, 72);
+    {
+      TWPrint D;
+      Setup(D, *Odd, 1);
+      Select(Child<QComboBox>(&D, "FormatsBox"), QStringLiteral("A5"));
+      D.RebuildPreview();
+      QVERIFY(D.SaveLayout(QDir::tempPath() + QStringLiteral("/last-paper.pdf"), 0));
+    }
+    TWPrint Again;
+    QVERIFY(Again.Prepare(*Odd));
+    QCOMPARE(Child<QComboBox>(&Again, "FormatsBox")->currentText(), QStringLiteral("A5"));
+    // The page's own paper still comes first.
+    auto A4 = MakeProject(210, 297, TGR32_PageFormatUnits::pfuMm, 72);
+    TWPrint ForA4;
+    QVERIFY(ForA4.Prepare(*A4));
+    QCOMPARE(Child<QComboBox>(&ForA4, "FormatsBox")->currentText(), QStringLiteral("A4"));
+  }
+
+  // Enter in a field commits the field and never presses the default "Печать", changed or not.
+  void EnterInAFieldOnlyCommitsIt_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<int>("Key");
+    QTest::newRow("sheet number") << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Return);
+    QTest::newRow("sheet number, keypad") << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Enter);
+    QTest::newRow("copies unchanged") << QStringLiteral("CalendarsEdit") << QString() << int(Qt::Key_Return);
+    QTest::newRow("copies changed") << QStringLiteral("CalendarsEdit") << QStringLiteral("6") << int(Qt::Key_Return);
+    QTest::newRow("margin unchanged") << QStringLiteral("FieldEdit1") << QString() << int(Qt::Key_Return);
+    QTest::newRow("spacing unchanged") << QStringLiteral("FieldEdit3") << QString() << int(Qt::Key_Enter);
+    QTest::newRow("spacing changed") << QStringLiteral("FieldEdit3") << QStringLiteral("7") << int(Qt::Key_Return);
+  }
+  void EnterInAFieldOnlyCommitsIt() {
+    QFETCH(QString, Field);
+    QFETCH(QString, Typed);
+    QFETCH(int, Key);
+    auto P = PhotoProject();
+    TWPrint D;
+    Setup(D, *P, 4);
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    QCOMPARE(D.SheetCount(), 2);
+    auto* Print = Child<QPushButton>(&D, "PrintButton");
+    QVERIFY(Print->isEnabled() && Print->isDefault());
+    // The button is watched instead of printing, so a wrong press shows here and prints nowhere.
+    QObject::disconnect(Print, &QPushButton::clicked, &D, nullptr);
+    QSignalSpy Pressed(Print, &QPushButton::clicked);
+    QWidget* Edit = Child<QWidget>(&D, Field);
+    Edit->setFocus();
+    if (auto* Line = qobject_cast<QLineEdit*>(Edit)) Line->selectAll();
+    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Edit)) Spin->selectAll();
+    if (!Typed.isEmpty()) QTest::keyClicks(Edit, Typed);
+    QTest::keyClick(Edit, Qt::Key(Key));
+    QCOMPARE(Pressed.count(), 0);
+    QVERIFY(D.isVisible());
+    QCOMPARE(D.result(), 0);
+    // The field's value is committed.
+    if (Field == u"PageNumberEdit") QCOMPARE(D.ShownSheet(), 1);
+    if (Field == u"CalendarsEdit") QCOMPARE(Child<QSpinBox>(&D, "CalendarsEdit")->value(), Typed.isEmpty() ? 4 : 6);
+    if (Field == u"FieldEdit3") QCOMPARE(D.FieldMm(2), Typed.isEmpty() ? 5.0 : 7.0);
   }
 
   void SheetCountIsTheFullSizeCount_data() {

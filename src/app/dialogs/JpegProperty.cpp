@@ -258,6 +258,7 @@ TWJpegProperty::TWJpegProperty(QWidget* Parent) : QDialog(Parent) {
   connect(WPreview, &QPushButton::clicked, this, &TWJpegProperty::ExecuteRefresh);
   connect(WSave, &QPushButton::clicked, this, &TWJpegProperty::Save);
   connect(WCancel, &QPushButton::clicked, this, &QDialog::reject);
+  KeepEnterInFields(this);
   LoadWindowTexts(this);
   for (QLabel* L : {WSrcLabel, WDstLabel}) L->setBuddy(L == WSrcLabel ? WSrcImage : WDstImage);
   WSrcImage->setAccessibleName(WSrcLabel->text());
