@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 #include "harness/PdfPages.h"
 
 using namespace mozaro;
@@ -205,6 +207,29 @@ class TPrintTest : public QObject {
     if (Field == u"PageNumberEdit") QCOMPARE(D.ShownSheet(), 1);
     if (Field == u"CalendarsEdit") QCOMPARE(Child<QSpinBox>(&D, "CalendarsEdit")->value(), Typed.isEmpty() ? 4 : 6);
     if (Field == u"FieldEdit3") QCOMPARE(D.FieldMm(2), Typed.isEmpty() ? 5.0 : 7.0);
+  }
+
+  // With the English file loaded nothing in the dialog is Russian: texts, hints, accessible names, the save
+  // menu and the file types of its save dialog.
+  void TheEnglishDialogHasNoRussian() {
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    auto P = PhotoProject();
+    TWPrint D;
+    Setup(D, *P, 3);
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    QCOMPARE(mozaro::test::RussianTexts(&D), QStringList());
+    QStringList InSaveDialog, Types;
+    const auto Seen = WhenModal(QStringLiteral("SaveDialog"), [&](QWidget* W) {
+      InSaveDialog = mozaro::test::RussianTexts(W);
+      Types = static_cast<QFileDialog*>(W)->nameFilters();
+      static_cast<QDialog*>(W)->reject();
+    });
+    D.findChild<QAction*>(QStringLiteral("SavePDFItem"))->trigger();
+    QVERIFY(Seen->Handled);
+    QCOMPARE(InSaveDialog, QStringList());
+    QCOMPARE(Types.value(0), QStringLiteral("PDF files (*.pdf)"));
   }
 
   void SheetCountIsTheFullSizeCount_data() {

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/dialogs/About.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/WindowTexts.h"
@@ -152,7 +153,7 @@ bool TWSaveAsJpeg::ExecuteShow(TGR32_ImageEnSaveProp& Prop) {
 
 void TWSaveAsJpeg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  CenterOverMainWindow(this);
+  CenterOverOwner(this);
   WOk->setFocus();
 }
 
