@@ -17,7 +17,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/dialogs/Print.h"
 #include "app/lang/LanguageStartup.h"
@@ -80,6 +87,44 @@ void Setup(TWPrint& D, TGR32_CoreProject& P, int Copies, double MarginMm = 5) {
 }
 
 QString CountText(const TWPrint& D) { return Child<QLabel>(&D, "PageNumberLabel")->text(); }
+
+/// A "VmRSS" or "VmHWM" value of /proc/self/status in KiB; -1 when absent.
+qint64 StatusKiB(const char* Key) {
+  QFile F(QStringLiteral("/proc/self/status"));
+  if (!F.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& Line : F.readAll().split('\n'))
+    if (Line.startsWith(Key)) return Line.mid(qsizetype(std::strlen(Key))).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+/// Runs Work in a forked child and returns how far the child's resident memory rose above where it stood
+/// when Work began (the kernel's peak, reset first), in KiB; -1 when the child failed or Work returned false.
+qint64 PeakGrowthKiB(const std::function<bool()>& Work) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return -1;
+  const pid_t Pid = ::fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    ::close(Pipe[0]);
+    if (const int Fd = ::open("/proc/self/clear_refs", O_WRONLY); Fd >= 0) {
+      (void)!::write(Fd, "5", 1);
+      ::close(Fd);
+    }
+    const qint64 Before = StatusKiB("VmRSS:");
+    const bool Ok = Work();
+    const qint64 Growth = Ok && Before >= 0 ? StatusKiB("VmHWM:") - Before : -1;
+    (void)!::write(Pipe[1], &Growth, sizeof Growth);
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  qint64 Growth = -1;
+  if (::read(Pipe[0], &Growth, sizeof Growth) != ssize_t(sizeof Growth)) Growth = -1;
+  ::close(Pipe[0]);
+  int Status = 0;
+  while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 ? Growth : -1;
+}
 
 }  // namespace
 
@@ -617,17 +662,27 @@ class TPrintTest : public QObject {
     QCOMPARE(Saved.Page().Items(1).Caption(), QStringLiteral("Renamed"));
   }
 
+  // A hundred copies make fifty sheets; building the preview and paging through all of them holds one
+  // sheet at a time, never the fifty (which would take 50 × 35 MB at this preview width).
   void HundredCopiesKeepOneSheet() {
-    // Measured with /usr/bin/time -v app_Print HundredCopiesKeepOneSheet.
     auto P = PhotoProject();
     TWPrint D;
     Setup(D, *P, 100);
     Select(Child<QComboBox>(&D, "DpiBox"), QStringLiteral("600 dpi"));
-    D.SetPreviewWidth(0);
-    D.RebuildPreview();
+    constexpr int Width = 2480;
+    D.SetPreviewWidth(Width);
+    D.RebuildPreview();  // once here, so the child measures the work and not first-use set-up
     QCOMPARE(D.SheetCount(), 50);
-    for (int I = 0; I < 50; ++I) D.ShowSheet(I);
-    QCOMPARE(D.ShownSheet(), 49);
+    const qint64 SheetKiB = qint64(Width) * D.Layout().Sheet.Y / D.Layout().Sheet.X * Width * 4 / 1024;
+    const qint64 Growth = PeakGrowthKiB([&D] {
+      D.RebuildPreview();
+      for (int I = 0; I < 50; ++I) D.ShowSheet(I);
+      return D.SheetCount() == 50 && D.ShownSheet() == 49;
+    });
+    QVERIFY2(Growth >= 0, "the measuring child failed");
+    qInfo("peak growth %lld MiB for sheets of %lld MiB", Growth / 1024, SheetKiB / 1024);
+    // The sheet being drawn, its 24-bit picture, the picture shown before it and the page's rendering.
+    QVERIFY2(Growth < 4 * SheetKiB, qPrintable(QStringLiteral("%1 MiB for sheets of %2 MiB").arg(Growth / 1024).arg(SheetKiB / 1024)));
   }
 
   void LooksRight() {
