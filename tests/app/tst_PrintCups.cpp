@@ -306,6 +306,35 @@ class TPrintCupsTest : public QObject {
     P.SetSaved(true);
   }
 
+  // Enter in the sheet number or an unchanged copies field, with a real queue chosen, prints nothing.
+  void EnterInAFieldPrintsNothing() {
+    TWMozaroMain Main;
+    Main.DoStartup();
+    OpenPage(Main, 90, 130);  // the printer's border leaves the sheet count alone: a print asks nothing
+    const int Before = int(Written().size());
+    QStringList StillOpen;
+    QString Printer;
+    WhenModal(QStringLiteral("WPrint"), [&](QWidget* W) {
+      auto* D = static_cast<TWPrint*>(W);
+      Arrange(D, 4);
+      Printer = Child<QComboBox>(D, "PrintersBox")->currentData().toString();
+      for (const char* Name : {"PageNumberEdit", "CalendarsEdit", "FieldEdit2"}) {
+        QWidget* Field = Child<QWidget>(D, QString::fromLatin1(Name));
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_Return);
+        if (!D->isVisible()) break;  // it printed and closed
+        StillOpen << QString::fromLatin1(Name);
+      }
+      if (D->isVisible()) ClickButton(D, QStringLiteral("CancelButton"));
+    });
+    Main.DoPrintProject([&] { RunPrint(&Main, Main.Project()); });
+    QCOMPARE(Printer, FQueue);
+    QCOMPARE(StillOpen, (QStringList{QStringLiteral("PageNumberEdit"), QStringLiteral("CalendarsEdit"),
+                                     QStringLiteral("FieldEdit2")}));
+    QCOMPARE(int(Written().size()), Before);
+    Main.Project().SetSaved(true);
+  }
+
   // Last: the server loses its only queue. The list is empty and the print button says so (the message
   // box under the program's title), printing nothing and leaving the dialog open.
   void NoPrinterSaysSo() {

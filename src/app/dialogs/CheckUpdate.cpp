@@ -129,8 +129,8 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
 
-  // The verdict, the version and the changes are filled per check (the language file has none).
   QLabel* Banner = WindowBanner(this, "WWallpaper_ENG", QStringLiteral("Image/Window/CheckUpdate.png"));
+  // The verdict, the version and the changes are filled per check (the language file has none).
   WLabel1 = NewLabel(this, "WLabel1", QString());
   QFont Bold = WLabel1->font();
   Bold.setBold(true);
@@ -195,6 +195,7 @@ TWCheckUpdate::~TWCheckUpdate() = default;
 void TWCheckUpdate::ShowOffer(const TUpdateOffer& Offer) {
   const bool Newer = Offer.Newer();
   WLabel1->setText(Msg(Newer ? u"LANG_NEW_UPDATE" : u"LANG_OLD_UPDATE"));
+  WLabel1->setAccessibleName(WLabel1->text());
   WVersionLabel->setText(Newer ? Offer.Version : ProgramVersionText());
   WLabel4->setText(Newer ? Offer.Changes.join(QStringLiteral("\r\n")) : QString());
   for (QWidget* W : std::initializer_list<QWidget*>{WLabel2, WVersionLabel, WLabel3, WLabel4, WDownload, WSkip})
