@@ -68,8 +68,9 @@ class TAboutTest : public QObject {
     QVERIFY(Watch->Handled);
     QCOMPARE(Min, Max);
     const QPoint Offset = Box.center() - Main.frameGeometry().center();
-    QVERIFY2(Offset.manhattanLength() <= 2, qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(Box.x()).arg(Box.y())
-                                                           .arg(Box.width()).arg(Box.height())));
+    QVERIFY2(
+        Offset.manhattanLength() <= 2,
+        qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(Box.x()).arg(Box.y()).arg(Box.width()).arg(Box.height())));
     QVERIFY(Banner);
   }
 

@@ -220,14 +220,19 @@ class TJpegPropertyTest : public QObject {
       for (const char* Name : {"WSrcImage", "WDstImage"}) {
         auto* View = Child<TJpegImageView>(W, QString::fromLatin1(Name));
         const QImage Shown = View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage Expected = Background.scaled(View->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage Expected =
+            Background.scaled(View->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
         // The page is small and centred: the corners are the background's.
         for (const QPoint Corner : {QPoint(2, 2), QPoint(Shown.width() - 3, Shown.height() - 3)}) {
           const QRgb A = Shown.pixel(Corner), B = Expected.pixel(Corner);
           const int Difference = qAbs(qRed(A) - qRed(B)) + qAbs(qGreen(A) - qGreen(B)) + qAbs(qBlue(A) - qBlue(B));
-          QVERIFY2(Difference <= 12, qPrintable(QStringLiteral("%1 at %2,%3: %4 against %5").arg(QString::fromLatin1(Name))
-                                                    .arg(Corner.x()).arg(Corner.y()).arg(A, 0, 16).arg(B, 0, 16)));
+          QVERIFY2(Difference <= 12, qPrintable(QStringLiteral("%1 at %2,%3: %4 against %5")
+                                                    .arg(QString::fromLatin1(Name))
+                                                    .arg(Corner.x())
+                                                    .arg(Corner.y())
+                                                    .arg(A, 0, 16)
+                                                    .arg(B, 0, 16)));
         }
       }
     });

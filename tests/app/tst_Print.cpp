@@ -217,7 +217,8 @@ class TPrintTest : public QObject {
     QTest::addColumn<QString>("Typed");
     QTest::addColumn<int>("Key");
     QTest::newRow("sheet number") << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Return);
-    QTest::newRow("sheet number, keypad") << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Enter);
+    QTest::newRow("sheet number, keypad")
+        << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Enter);
     QTest::newRow("copies unchanged") << QStringLiteral("CalendarsEdit") << QString() << int(Qt::Key_Return);
     QTest::newRow("copies changed") << QStringLiteral("CalendarsEdit") << QStringLiteral("6") << int(Qt::Key_Return);
     QTest::newRow("margin unchanged") << QStringLiteral("FieldEdit1") << QString() << int(Qt::Key_Return);
@@ -682,7 +683,8 @@ class TPrintTest : public QObject {
     QVERIFY2(Growth >= 0, "the measuring child failed");
     qInfo("peak growth %lld MiB for sheets of %lld MiB", Growth / 1024, SheetKiB / 1024);
     // The sheet being drawn, its 24-bit picture, the picture shown before it and the page's rendering.
-    QVERIFY2(Growth < 4 * SheetKiB, qPrintable(QStringLiteral("%1 MiB for sheets of %2 MiB").arg(Growth / 1024).arg(SheetKiB / 1024)));
+    QVERIFY2(Growth < 4 * SheetKiB,
+             qPrintable(QStringLiteral("%1 MiB for sheets of %2 MiB").arg(Growth / 1024).arg(SheetKiB / 1024)));
   }
 
   void LooksRight() {

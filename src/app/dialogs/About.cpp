@@ -196,7 +196,8 @@ void TWAbout::NameControls() {
   VersionLabel->setAccessibleName(Version.chopped(Version.endsWith(u':') ? 1 : 0));
   WBuildLabel->setAccessibleName(WBuildLabel->toolTip());
   WLicences->setAccessibleName(findChild<QLabel*>(QStringLiteral("WLicencesLabel"))->text());
-  findChild<QLabel*>(QStringLiteral("WIcon"))->setAccessibleName(findChild<QLabel*>(QStringLiteral("WProgramName"))->text());
+  findChild<QLabel*>(QStringLiteral("WIcon"))
+      ->setAccessibleName(findChild<QLabel*>(QStringLiteral("WProgramName"))->text());
   if (WWallpaper) WWallpaper->setAccessibleName(windowTitle());
 }
 

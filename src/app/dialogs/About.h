@@ -41,10 +41,10 @@ QLabel* WindowBanner(QWidget* Window, const char* Name, const QString& Picture);
 /// Centres a window over the window of its parent widget when that is shown, else on the screen.
 void CenterOverOwner(QWidget* Form);
 
-/// "О программе...": the banner WWallpaper_ENG, the program's icon and name, "Версия:" with VersionLabel, the maker's two
-/// paragraphs, the links WVisitWeb "Сайт программы" and WSupport "Техническая поддержка", the
-/// licences of the shipped art (WLicences) and "OK". A fixed border; centred over its parent's window when
-/// shown (on the screen without one).
+/// "О программе...": the banner WWallpaper_ENG, the program's icon and name, "Версия:" with VersionLabel, the maker's
+/// two paragraphs, the links WVisitWeb "Сайт программы" and WSupport "Техническая поддержка", the licences of the
+/// shipped art (WLicences) and "OK". A fixed border; centred over its parent's window when shown (on the screen without
+/// one).
 class TWAbout : public QDialog {
   Q_OBJECT
  public:

@@ -179,7 +179,8 @@ void TJpegImageView::mouseReleaseEvent(QMouseEvent*) {
 
 QString SkinBackgroundFile() {
   const QString Skin = FolderNormalize(RegReadString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Black")));
-  const QString File = ManagerFolder().PathCollapse(Skin, TManagerFolderFlag{mffBase}) + QStringLiteral("Background.jpg");
+  const QString File =
+      ManagerFolder().PathCollapse(Skin, TManagerFolderFlag{mffBase}) + QStringLiteral("Background.jpg");
   return QFileInfo(File).isFile() ? File : QString();
 }
 

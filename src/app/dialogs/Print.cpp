@@ -531,7 +531,8 @@ int TWPrint::StartPreset() const {
 
 void TWPrint::RememberPreset() const {
   const int Index = FormatsBox->currentIndex();
-  if (Index >= 0 && Index < FPresets.Page().Count()) RegWriteString(QString::fromLatin1(LastPresetValue), FPresets.Page().Items(Index).Caption());
+  if (Index >= 0 && Index < FPresets.Page().Count())
+    RegWriteString(QString::fromLatin1(LastPresetValue), FPresets.Page().Items(Index).Caption());
 }
 
 void TWPrint::FillFormats(int Select) {
