@@ -8,6 +8,7 @@
 #include "app/lang/LanguageStartup.h"
 #include "app/toolkit/Global.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 
 using namespace mozaro::app;
 using mozaro::test::Child;
@@ -44,6 +45,46 @@ class TAboutTest : public QObject {
     QVERIFY(Licences.contains(QStringLiteral("== Icon/Standart/ ==")));
     QVERIFY(Licences.contains(QStringLiteral("Tango")));
     QVERIFY(Licences.contains(QStringLiteral("== Skin/Office 2007 Black/ ==")));
+  }
+
+  // A fixed border, centred over the window that opens it, with its banner.
+  void TheBoxIsFixedAndCentredOverItsOwner() {
+    QWidget Main;
+    Main.setGeometry(0, 0, 700, 560);
+    Main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Main));
+    QRect Box;
+    QSize Min, Max;
+    bool Banner = false;
+    const auto Watch = WhenModal(QStringLiteral("WAbout"), [&](QWidget* W) {
+      Box = W->frameGeometry();
+      Min = W->minimumSize();
+      Max = W->maximumSize();
+      auto* Picture = Child<QLabel>(W, QStringLiteral("WWallpaper_ENG"));
+      Banner = Picture && Picture->isVisible() && !Picture->pixmap().isNull();
+      mozaro::test::ClickButton(W, QStringLiteral("WOk"));
+    });
+    TWAbout::Run(&Main);
+    QVERIFY(Watch->Handled);
+    QCOMPARE(Min, Max);
+    const QPoint Offset = Box.center() - Main.frameGeometry().center();
+    QVERIFY2(
+        Offset.manhattanLength() <= 2,
+        qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(Box.x()).arg(Box.y()).arg(Box.width()).arg(Box.height())));
+    QVERIFY(Banner);
+  }
+
+  void TheEnglishBoxHasNoRussian() {
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    QStringList Russian;
+    const auto Watch = WhenModal(QStringLiteral("WAbout"), [&](QWidget* W) {
+      Russian = mozaro::test::RussianTexts(W);
+      mozaro::test::ClickButton(W, QStringLiteral("WOk"));
+    });
+    TWAbout::Run(nullptr);
+    QVERIFY(Watch->Handled);
+    QCOMPARE(Russian, QStringList());
   }
 };
 

@@ -13,6 +13,7 @@
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 
 using namespace mozaro::app;
 using mozaro::test::Child;
@@ -229,6 +230,26 @@ class TCheckUpdateTest : public QObject {
     QVERIFY(Changes4);
     QCOMPARE(Changes4->textFormat(), Qt::PlainText);
     QVERIFY(DownloadShown);
+  }
+
+  // With the English file loaded nothing in the window is Russian; its banner is shown.
+  void TheEnglishWindowHasNoRussian() {
+    SetupDataFolders();
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    TWCheckUpdate Window;
+    TUpdateOffer Offer;
+    Offer.Major = 3;
+    Offer.Minor = 18;
+    Offer.Version = QStringLiteral("3.18");
+    Offer.Changes = QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    Window.ShowOffer(Offer);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    QCOMPARE(mozaro::test::RussianTexts(&Window), QStringList());
+    auto* Banner = Child<QLabel>(&Window, QStringLiteral("WWallpaper_ENG"));
+    QVERIFY(Banner && Banner->isVisible() && !Banner->pixmap().isNull());
+    QCOMPARE(Window.minimumSize(), Window.maximumSize());
   }
 
   void TheOwnVersionShowsOnlyTheVerdict() {

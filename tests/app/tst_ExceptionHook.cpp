@@ -13,7 +13,9 @@
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
+#include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -117,6 +119,39 @@ class TExceptionHookTest : public QObject {
     WebPageOpener = nullptr;
     QCOMPARE(Opened.size(), 1);
     QVERIFY(!Window.isVisible());
+  }
+
+  // Enter in the report's text box never presses the default "Служба поддержки".
+  void EnterInTheReportOpensNothing() {
+    TWExceptionHook Window;
+    int Opened = 0;
+    WebPageOpener = [&](const QUrl&) { ++Opened; };
+    bool StillOpen = false;
+    WhenModal(QStringLiteral("WExceptionHook"), [&](QWidget* W) {
+      auto* Report = Child<QPlainTextEdit>(W, QStringLiteral("WMessage"));
+      Report->setFocus();
+      QTest::keyClick(Report, Qt::Key_Return);
+      StillOpen = W->isVisible();
+      if (StillOpen) mozaro::test::ClickButton(W, QStringLiteral("WClose"));
+    });
+    Window.ExecuteShow(QStringLiteral("x"));
+    WebPageOpener = nullptr;
+    QVERIFY(StillOpen);
+    QCOMPARE(Opened, 0);
+  }
+
+  void TheEnglishWindowHasNoRussian() {
+    SetupDataFolders();
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    TWExceptionHook Window;
+    QStringList Russian;
+    WhenModal(QStringLiteral("WExceptionHook"), [&](QWidget* W) {
+      Russian = mozaro::test::RussianTexts(W);
+      mozaro::test::ClickButton(W, QStringLiteral("WClose"));
+    });
+    Window.ExecuteShow(QStringLiteral("x"));
+    QCOMPARE(Russian, QStringList());
   }
 };
 

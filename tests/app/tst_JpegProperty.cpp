@@ -18,7 +18,10 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "export/ExportImage.h"
+#include "app/lang/LanguageStartup.h"
+#include "app/toolkit/Settings.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -133,6 +136,109 @@ class TJpegPropertyTest : public QObject {
     QCOMPARE(Edit->text(), QString::number(Slider));
     Value->setValue(12);
     QCOMPARE(Edit->text(), QStringLiteral("12"));
+  }
+
+  // Enter in a number field commits it; it never presses "Сохранить" of either dialog.
+  void EnterInANumberFieldOnlyCommitsIt_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<int>("Key");
+    QTest::newRow("quality, Return") << QStringLiteral("WCompress") << int(Qt::Key_Return);
+    QTest::newRow("quality, keypad Enter") << QStringLiteral("WCompress") << int(Qt::Key_Enter);
+    QTest::newRow("smoothing, Return") << QStringLiteral("WSmooth") << int(Qt::Key_Return);
+  }
+  void EnterInANumberFieldOnlyCommitsIt() {
+    QFETCH(QString, Field);
+    QFETCH(int, Key);
+    const auto Press = [&](QWidget* W, bool& StillOpen, int& Value) {
+      auto* Edit = Child<QLineEdit>(W, Field + QStringLiteral("Edit"));
+      TypeInto(Edit, QStringLiteral("42"));
+      QTest::keyClick(Edit, Qt::Key(Key));
+      StillOpen = W->isVisible();
+      Value = Child<QSlider>(W, Field + QStringLiteral("Value"))->value();
+      if (StillOpen) ClickButton(W, QStringLiteral("WCancel"));
+    };
+    // The options dialog.
+    bool StillOpen = false;
+    int Value = 0;
+    TGR32_ImageEnSaveProp Prop;
+    auto Options = WhenModal(QStringLiteral("WSaveAsJpeg"), [&](QWidget* W) { Press(W, StillOpen, Value); });
+    TWSaveAsJpeg Dialog;
+    QVERIFY(!Dialog.ExecuteShow(Prop));
+    QVERIFY(Options->Handled);
+    QVERIFY(StillOpen);
+    QCOMPARE(Value, 42);
+    // The quality preview.
+    int Asked = 0;
+    ExportHooks().AskJpegFile = [&Asked] {
+      ++Asked;
+      return QString();
+    };
+    StillOpen = false;
+    auto Preview = WhenModal(QStringLiteral("WJpegProperty"), [&](QWidget* W) { Press(W, StillOpen, Value); });
+    TWJpegProperty Quality;
+    QVERIFY(!Quality.ExecuteShow(Picture(64, 48)));
+    QVERIFY(Preview->Handled);
+    QVERIFY(StillOpen);
+    QCOMPARE(Asked, 0);
+    QCOMPARE(Value, 42);
+  }
+
+  // With the English file loaded nothing in either dialog is Russian.
+  void TheEnglishDialogsHaveNoRussian() {
+    SetupDataFolders();
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    TWSaveAsJpeg Options;
+    QCOMPARE(mozaro::test::RussianTexts(&Options), QStringList());
+    QStringList Russian;
+    auto Run = WhenModal(QStringLiteral("WJpegProperty"), [&](QWidget* W) {
+      Russian = mozaro::test::RussianTexts(W);
+      ClickButton(W, QStringLiteral("WCancel"));
+    });
+    TWJpegProperty Quality;
+    QVERIFY(!Quality.ExecuteShow(Picture(64, 48)));
+    QVERIFY(Run->Handled);
+    QCOMPARE(Russian, QStringList());
+  }
+
+  // Both views show the current skin's background picture, stretched, around the page.
+  void TheViewsShowTheSkinsBackground_data() {
+    QTest::addColumn<QString>("Skin");
+    QTest::newRow("dark") << QStringLiteral("Skin/Office 2007 Black");
+    QTest::newRow("light") << QStringLiteral("Skin/Office 2007 Silver");
+  }
+  void TheViewsShowTheSkinsBackground() {
+    QFETCH(QString, Skin);
+    SetupDataFolders();
+    QVERIFY(RegWriteString(QStringLiteral("Skin"), Skin));
+    const QString File = QStringLiteral(MOZARO_DATA_DIR "/") + Skin + QStringLiteral("/Background.jpg");
+    QCOMPARE(SkinBackgroundFile(), File);
+    const QImage Background(File);
+    QVERIFY(!Background.isNull());
+    auto Run = WhenModal(QStringLiteral("WJpegProperty"), [&](QWidget* W) {
+      const auto Close = qScopeGuard([W] { ClickButton(W, QStringLiteral("WCancel")); });
+      for (const char* Name : {"WSrcImage", "WDstImage"}) {
+        auto* View = Child<TJpegImageView>(W, QString::fromLatin1(Name));
+        const QImage Shown = View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage Expected =
+            Background.scaled(View->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+        // The page is small and centred: the corners are the background's.
+        for (const QPoint Corner : {QPoint(2, 2), QPoint(Shown.width() - 3, Shown.height() - 3)}) {
+          const QRgb A = Shown.pixel(Corner), B = Expected.pixel(Corner);
+          const int Difference = qAbs(qRed(A) - qRed(B)) + qAbs(qGreen(A) - qGreen(B)) + qAbs(qBlue(A) - qBlue(B));
+          QVERIFY2(Difference <= 12, qPrintable(QStringLiteral("%1 at %2,%3: %4 against %5")
+                                                    .arg(QString::fromLatin1(Name))
+                                                    .arg(Corner.x())
+                                                    .arg(Corner.y())
+                                                    .arg(A, 0, 16)
+                                                    .arg(B, 0, 16)));
+        }
+      }
+    });
+    TWJpegProperty Dialog;
+    QVERIFY(!Dialog.ExecuteShow(Picture(16, 12)));
+    QVERIFY(Run->Handled);
   }
 
   // ---- the quality preview

@@ -5,17 +5,26 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/dialogs/Print.h"
 #include "app/lang/LanguageStartup.h"
@@ -24,6 +33,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 #include "harness/PdfPages.h"
 
 using namespace mozaro;
@@ -78,13 +88,55 @@ void Setup(TWPrint& D, TGR32_CoreProject& P, int Copies, double MarginMm = 5) {
 
 QString CountText(const TWPrint& D) { return Child<QLabel>(&D, "PageNumberLabel")->text(); }
 
+/// A "VmRSS" or "VmHWM" value of /proc/self/status in KiB; -1 when absent.
+qint64 StatusKiB(const char* Key) {
+  QFile F(QStringLiteral("/proc/self/status"));
+  if (!F.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& Line : F.readAll().split('\n'))
+    if (Line.startsWith(Key)) return Line.mid(qsizetype(std::strlen(Key))).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+/// Runs Work in a forked child and returns how far the child's resident memory rose above where it stood
+/// when Work began (the kernel's peak, reset first), in KiB; -1 when the child failed or Work returned false.
+qint64 PeakGrowthKiB(const std::function<bool()>& Work) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return -1;
+  const pid_t Pid = ::fork();
+  if (Pid < 0) return -1;
+  if (Pid == 0) {
+    ::close(Pipe[0]);
+    if (const int Fd = ::open("/proc/self/clear_refs", O_WRONLY); Fd >= 0) {
+      (void)!::write(Fd, "5", 1);
+      ::close(Fd);
+    }
+    const qint64 Before = StatusKiB("VmRSS:");
+    const bool Ok = Work();
+    const qint64 Growth = Ok && Before >= 0 ? StatusKiB("VmHWM:") - Before : -1;
+    (void)!::write(Pipe[1], &Growth, sizeof Growth);
+    ::_exit(0);
+  }
+  ::close(Pipe[1]);
+  qint64 Growth = -1;
+  if (::read(Pipe[0], &Growth, sizeof Growth) != ssize_t(sizeof Growth)) Growth = -1;
+  ::close(Pipe[0]);
+  int Status = 0;
+  while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0 ? Growth : -1;
+}
+
 }  // namespace
 
 class TPrintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { SetupDataFolders(); }
+  void initTestCase() {
+    SetupDataFolders();
+    // No printer of this machine is ever seen or used: the printing service is one that is not there.
+    qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + QStringLiteral("/no-cups/cups.sock")));
+  }
 
   void OpensWithThePagesSettings() {
     auto P = MakeProject(150, 100, TGR32_PageFormatUnits::pfuMm, 150);
@@ -92,7 +144,6 @@ class TPrintTest : public QObject {
     QVERIFY(D.Prepare(*P));
     auto* Formats = Child<QComboBox>(&D, "FormatsBox");
     QVERIFY(Formats->count() > 3);
-    QCOMPARE(Formats->currentIndex(), 0);
     QCOMPARE(Formats->itemText(0), D.PageFormatsManager().Page().Items(0).Caption());
     // A resolution outside the list is offered as its own entry, in order, and chosen.
     auto* Dpi = Child<QComboBox>(&D, "DpiBox");
@@ -112,6 +163,119 @@ class TPrintTest : public QObject {
     QCOMPARE(Child<QComboBox>(&D2, "DpiBox")->count(), 4);
     QCOMPARE(Child<QComboBox>(&D2, "DpiBox")->currentText(), QStringLiteral("300 dpi"));
     QCOMPARE(Child<QComboBox>(&D2, "OrientationBox")->currentText(), QStringLiteral("Книжная"));
+  }
+
+  // The dialog starts on the preset of the page's own paper (either orientation, any unit), else on the one
+  // printed on or saved with last, else on the first.
+  void StartsOnThePagesPaper_data() {
+    QTest::addColumn<float>("Width");
+    QTest::addColumn<float>("Height");
+    QTest::addColumn<int>("Units");
+    QTest::addColumn<QString>("Preset");
+    const int Mm = int(TGR32_PageFormatUnits::pfuMm), Inch = int(TGR32_PageFormatUnits::pfuInch);
+    QTest::newRow("A4 portrait") << 210.f << 297.f << Mm << QStringLiteral("A4");
+    QTest::newRow("A4 landscape") << 297.f << 210.f << Mm << QStringLiteral("A4");
+    QTest::newRow("A4 in pixels") << 2480.f << 3508.f << int(TGR32_PageFormatUnits::pfuPx) << QStringLiteral("A4");
+    QTest::newRow("Letter in inches") << 8.5f << 11.f << Inch << QStringLiteral("Letter");
+    QTest::newRow("10 x 15 photo") << 100.f << 150.f << Mm << QStringLiteral("10 × 15 cm");
+    QTest::newRow("no such paper") << 123.f << 77.f << Mm << QString();
+  }
+  void StartsOnThePagesPaper() {
+    QFETCH(float, Width);
+    QFETCH(float, Height);
+    QFETCH(int, Units);
+    QFETCH(QString, Preset);
+    auto P = MakeProject(Width, Height, TGR32_PageFormatUnits(Units), 300);
+    TWPrint D;
+    QVERIFY(D.Prepare(*P));
+    auto* Formats = Child<QComboBox>(&D, "FormatsBox");
+    QCOMPARE(Formats->currentText(), Preset.isEmpty() ? D.PageFormatsManager().Page().Items(0).Caption() : Preset);
+  }
+
+  void StartsOnTheLastUsedPaperWhenNoneMatches() {
+    auto Odd = MakeProject(123, 77, TGR32_PageFormatUnits::pfuMm, 72);
+    {
+      TWPrint D;
+      Setup(D, *Odd, 1);
+      Select(Child<QComboBox>(&D, "FormatsBox"), QStringLiteral("A5"));
+      D.RebuildPreview();
+      QVERIFY(D.SaveLayout(QDir::tempPath() + QStringLiteral("/last-paper.pdf"), 0));
+    }
+    TWPrint Again;
+    QVERIFY(Again.Prepare(*Odd));
+    QCOMPARE(Child<QComboBox>(&Again, "FormatsBox")->currentText(), QStringLiteral("A5"));
+    // The page's own paper still comes first.
+    auto A4 = MakeProject(210, 297, TGR32_PageFormatUnits::pfuMm, 72);
+    TWPrint ForA4;
+    QVERIFY(ForA4.Prepare(*A4));
+    QCOMPARE(Child<QComboBox>(&ForA4, "FormatsBox")->currentText(), QStringLiteral("A4"));
+  }
+
+  // Enter in a field commits the field and never presses the default "Печать", changed or not.
+  void EnterInAFieldOnlyCommitsIt_data() {
+    QTest::addColumn<QString>("Field");
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<int>("Key");
+    QTest::newRow("sheet number") << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Return);
+    QTest::newRow("sheet number, keypad")
+        << QStringLiteral("PageNumberEdit") << QStringLiteral("2") << int(Qt::Key_Enter);
+    QTest::newRow("copies unchanged") << QStringLiteral("CalendarsEdit") << QString() << int(Qt::Key_Return);
+    QTest::newRow("copies changed") << QStringLiteral("CalendarsEdit") << QStringLiteral("6") << int(Qt::Key_Return);
+    QTest::newRow("margin unchanged") << QStringLiteral("FieldEdit1") << QString() << int(Qt::Key_Return);
+    QTest::newRow("spacing unchanged") << QStringLiteral("FieldEdit3") << QString() << int(Qt::Key_Enter);
+    QTest::newRow("spacing changed") << QStringLiteral("FieldEdit3") << QStringLiteral("7") << int(Qt::Key_Return);
+  }
+  void EnterInAFieldOnlyCommitsIt() {
+    QFETCH(QString, Field);
+    QFETCH(QString, Typed);
+    QFETCH(int, Key);
+    auto P = PhotoProject();
+    TWPrint D;
+    Setup(D, *P, 4);
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    QCOMPARE(D.SheetCount(), 2);
+    auto* Print = Child<QPushButton>(&D, "PrintButton");
+    QVERIFY(Print->isEnabled() && Print->isDefault());
+    // The button is watched instead of printing, so a wrong press shows here and prints nowhere.
+    QObject::disconnect(Print, &QPushButton::clicked, &D, nullptr);
+    QSignalSpy Pressed(Print, &QPushButton::clicked);
+    QWidget* Edit = Child<QWidget>(&D, Field);
+    Edit->setFocus();
+    if (auto* Line = qobject_cast<QLineEdit*>(Edit)) Line->selectAll();
+    if (auto* Spin = qobject_cast<QAbstractSpinBox*>(Edit)) Spin->selectAll();
+    if (!Typed.isEmpty()) QTest::keyClicks(Edit, Typed);
+    QTest::keyClick(Edit, Qt::Key(Key));
+    QCOMPARE(Pressed.count(), 0);
+    QVERIFY(D.isVisible());
+    QCOMPARE(D.result(), 0);
+    // The field's value is committed.
+    if (Field == u"PageNumberEdit") QCOMPARE(D.ShownSheet(), 1);
+    if (Field == u"CalendarsEdit") QCOMPARE(Child<QSpinBox>(&D, "CalendarsEdit")->value(), Typed.isEmpty() ? 4 : 6);
+    if (Field == u"FieldEdit3") QCOMPARE(D.FieldMm(2), Typed.isEmpty() ? 5.0 : 7.0);
+  }
+
+  // With the English file loaded nothing in the dialog is Russian: texts, hints, accessible names, the save
+  // menu and the file types of its save dialog.
+  void TheEnglishDialogHasNoRussian() {
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    auto P = PhotoProject();
+    TWPrint D;
+    Setup(D, *P, 3);
+    D.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&D));
+    QCOMPARE(mozaro::test::RussianTexts(&D), QStringList());
+    QStringList InSaveDialog, Types;
+    const auto Seen = WhenModal(QStringLiteral("SaveDialog"), [&](QWidget* W) {
+      InSaveDialog = mozaro::test::RussianTexts(W);
+      Types = static_cast<QFileDialog*>(W)->nameFilters();
+      static_cast<QDialog*>(W)->reject();
+    });
+    D.findChild<QAction*>(QStringLiteral("SavePDFItem"))->trigger();
+    QVERIFY(Seen->Handled);
+    QCOMPARE(InSaveDialog, QStringList());
+    QCOMPARE(Types.value(0), QStringLiteral("PDF files (*.pdf)"));
   }
 
   void SheetCountIsTheFullSizeCount_data() {
@@ -499,17 +663,28 @@ class TPrintTest : public QObject {
     QCOMPARE(Saved.Page().Items(1).Caption(), QStringLiteral("Renamed"));
   }
 
+  // A hundred copies make fifty sheets; building the preview and paging through all of them holds one
+  // sheet at a time, never the fifty (which would take 50 × 35 MB at this preview width).
   void HundredCopiesKeepOneSheet() {
-    // Measured with /usr/bin/time -v app_Print HundredCopiesKeepOneSheet.
     auto P = PhotoProject();
     TWPrint D;
     Setup(D, *P, 100);
     Select(Child<QComboBox>(&D, "DpiBox"), QStringLiteral("600 dpi"));
-    D.SetPreviewWidth(0);
-    D.RebuildPreview();
+    constexpr int Width = 2480;
+    D.SetPreviewWidth(Width);
+    D.RebuildPreview();  // once here, so the child measures the work and not first-use set-up
     QCOMPARE(D.SheetCount(), 50);
-    for (int I = 0; I < 50; ++I) D.ShowSheet(I);
-    QCOMPARE(D.ShownSheet(), 49);
+    const qint64 SheetKiB = qint64(Width) * D.Layout().Sheet.Y / D.Layout().Sheet.X * Width * 4 / 1024;
+    const qint64 Growth = PeakGrowthKiB([&D] {
+      D.RebuildPreview();
+      for (int I = 0; I < 50; ++I) D.ShowSheet(I);
+      return D.SheetCount() == 50 && D.ShownSheet() == 49;
+    });
+    QVERIFY2(Growth >= 0, "the measuring child failed");
+    qInfo("peak growth %lld MiB for sheets of %lld MiB", Growth / 1024, SheetKiB / 1024);
+    // The sheet being drawn, its 24-bit picture, the picture shown before it and the page's rendering.
+    QVERIFY2(Growth < 4 * SheetKiB,
+             qPrintable(QStringLiteral("%1 MiB for sheets of %2 MiB").arg(Growth / 1024).arg(SheetKiB / 1024)));
   }
 
   void LooksRight() {

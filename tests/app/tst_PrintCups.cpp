@@ -16,6 +16,7 @@
 #include "app/dialogs/Print.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/main/MozaroMain.h"
+#include "app/toolkit/Messages.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
@@ -303,6 +304,60 @@ class TPrintCupsTest : public QObject {
     QVERIFY(StillOpen);
     QCOMPARE(Question, Expected);
     P.SetSaved(true);
+  }
+
+  // Enter in the sheet number or an unchanged copies field, with a real queue chosen, prints nothing.
+  void EnterInAFieldPrintsNothing() {
+    TWMozaroMain Main;
+    Main.DoStartup();
+    OpenPage(Main, 90, 130);  // the printer's border leaves the sheet count alone: a print asks nothing
+    const int Before = int(Written().size());
+    QStringList StillOpen;
+    QString Printer;
+    WhenModal(QStringLiteral("WPrint"), [&](QWidget* W) {
+      auto* D = static_cast<TWPrint*>(W);
+      Arrange(D, 4);
+      Printer = Child<QComboBox>(D, "PrintersBox")->currentData().toString();
+      for (const char* Name : {"PageNumberEdit", "CalendarsEdit", "FieldEdit2"}) {
+        QWidget* Field = Child<QWidget>(D, QString::fromLatin1(Name));
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_Return);
+        if (!D->isVisible()) break;  // it printed and closed
+        StillOpen << QString::fromLatin1(Name);
+      }
+      if (D->isVisible()) ClickButton(D, QStringLiteral("CancelButton"));
+    });
+    Main.DoPrintProject([&] { RunPrint(&Main, Main.Project()); });
+    QCOMPARE(Printer, FQueue);
+    QCOMPARE(StillOpen, (QStringList{QStringLiteral("PageNumberEdit"), QStringLiteral("CalendarsEdit"),
+                                     QStringLiteral("FieldEdit2")}));
+    QCOMPARE(int(Written().size()), Before);
+    Main.Project().SetSaved(true);
+  }
+
+  // Last: the server loses its only queue. The list is empty and the print button says so (the message
+  // box under the program's title), printing nothing and leaving the dialog open.
+  void NoPrinterSaysSo() {
+    QCOMPARE(Admin({QStringLiteral("-x"), FQueue}), QString());
+    TGR32_QvoProjectView P;
+    P.Loaded();
+    P.History().SetEnable(false);
+    P.SetActivePage(&P.Pages().CreatePage());
+    TWPrint D;
+    QVERIFY(D.Prepare(P));
+    Arrange(&D, 1);
+    QCOMPARE(Child<QComboBox>(&D, "PrintersBox")->count(), 0);
+    QString Text, Title;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Text = static_cast<QMessageBox*>(W)->text();
+      Title = W->windowTitle();
+      static_cast<QMessageBox*>(W)->accept();
+    });
+    QVERIFY(!D.PrintSheets());
+    QVERIFY(Seen->Handled);
+    QCOMPARE(Text, Msg(u"LANG_PRINTER_NOT_FOUNT"));
+    QCOMPARE(Title, Msg(u"LANG_MAIN_CAPTION"));
+    QCOMPARE(D.result(), int(QDialog::Rejected));
   }
 };
 

@@ -18,7 +18,9 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -138,6 +140,18 @@ class TSaveAsImageTest : public QObject {
       QCOMPARE(ImageFilterExtension(I + 1), QString::fromLatin1(Ext[I]));
       QVERIFY2(Filters[I].contains(QStringLiteral("*") + QString::fromLatin1(Ext[I])), qPrintable(Filters[I]));
     }
+  }
+
+  // With the English file loaded nothing of the export is Russian: the file types, the messages, the prompt.
+  void TheEnglishExportHasNoRussian() {
+    SetupDataFolders();
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    QVERIFY2(!mozaro::test::HasCyrillic(ImageSaveFilter()), qPrintable(ImageSaveFilter()));
+    TWExportTexts Texts;
+    QCOMPARE(mozaro::test::RussianTexts(&Texts), QStringList());
+    TWRequestOpen Prompt;
+    QCOMPARE(mozaro::test::RussianTexts(&Prompt), QStringList());
   }
 
   // Every format: the file's bytes are that format, at the page's size, without alpha.

@@ -12,7 +12,9 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "export/ExportImage.h"
+#include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
+#include "harness/EnglishTexts.h"
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro;
@@ -68,6 +70,24 @@ class TWallpaperTest : public QObject {
     // The picture was made; the message says where it is.
     QVERIFY2(Said.contains(WallpaperFileName()), qPrintable(Said));
     QCOMPARE(QImage(WallpaperFileName()).size(), QSize(64, 48));
+  }
+
+  // With the English file loaded the message is English: title, text and button.
+  void TheEnglishMessageHasNoRussian() {
+    SetupDataFolders();
+    const mozaro::test::TEnglishScope English;
+    QVERIFY(English.Loaded());
+    qputenv("XDG_CURRENT_DESKTOP", "NoSuchDesktop");
+    qunsetenv("DESKTOP_SESSION");
+    SetPage(64, 48);
+    QStringList Russian;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&Russian](QWidget* W) {
+      Russian = mozaro::test::RussianTexts(W);
+      static_cast<QDialog*>(W)->accept();
+    });
+    QVERIFY(!RunSetWallpaper(nullptr, P));
+    QVERIFY(Seen->Handled);
+    QCOMPARE(Russian, QStringList());
   }
 
   // Set twice: the same file in the user's folder, replaced, handed to the desktop each time.

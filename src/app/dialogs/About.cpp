@@ -35,6 +35,27 @@ void OpenWebPage(const QString& Address) {
   if (WebPageOpener) WebPageOpener(QUrl(Address));
 }
 
+QLabel* WindowBanner(QWidget* Window, const char* Name, const QString& Picture) {
+  const QPixmap Art(FolderNormalize(ManagerFolder().BaseFolder().value(0)) + Picture);
+  if (Art.isNull()) return nullptr;  // a missing picture leaves the window without its banner
+  auto* Banner = new QLabel(Window);
+  Banner->setObjectName(QString::fromLatin1(Name));
+  Banner->setPixmap(Art);
+  Banner->setScaledContents(true);
+  Banner->setFixedHeight(Art.height());
+  Banner->setMinimumWidth(Art.width());
+  Banner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return Banner;
+}
+
+void CenterOverOwner(QWidget* Form) {
+  const QWidget* Owner = Form->parentWidget() ? Form->parentWidget()->window() : nullptr;
+  if (Owner && Owner->isVisible() && !Owner->isMinimized())
+    CenterControlOver(Form, Owner);
+  else
+    CenterFormOnScreen(Form);
+}
+
 QString ShippedArtLicences() {
   const QString Base = FolderNormalize(ManagerFolder().BaseFolder().value(0));
   if (Base.isEmpty() || !QDir(Base).exists()) return {};
@@ -62,7 +83,6 @@ QPushButton* LinkButton(QWidget* Parent, const char* Name, const QString& Captio
   Button->setObjectName(QString::fromLatin1(Name));
   Button->setFlat(true);
   Button->setCursor(Qt::PointingHandCursor);
-  Button->setAccessibleName(Caption);
   Button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none;"
                                        " padding: 0px; text-align: left; }"));
   return Button;
@@ -71,7 +91,6 @@ QPushButton* LinkButton(QWidget* Parent, const char* Name, const QString& Captio
 QLabel* NamedLabel(QWidget* Parent, const char* Name, const QString& Text) {
   auto* Label = new QLabel(Text, Parent);
   Label->setObjectName(QString::fromLatin1(Name));
-  Label->setAccessibleName(Text);
   return Label;
 }
 
@@ -83,9 +102,10 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
 
+  WWallpaper = WindowBanner(this, "WWallpaper_ENG", QStringLiteral("Image/Window/About.png"));
+
   auto* Icon = new QLabel(this);
   Icon->setObjectName(QStringLiteral("WIcon"));
-  Icon->setAccessibleName(QStringLiteral("Mozaro"));
   QPixmap Picture(FolderNormalize(ManagerFolder().BaseFolder().value(0)) + QStringLiteral("Icon/hicolor/64x64/apps/mozaro.png"));
   if (Picture.isNull()) Picture = qApp->windowIcon().pixmap(64, 64);
   Icon->setPixmap(Picture);
@@ -100,10 +120,9 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
   auto* VersionCaption = NamedLabel(this, "WVersionCaption", QStringLiteral("Версия:"));
   // The version and the build are the program's own, filled when shown (never from a language file).
   VersionLabel = NamedLabel(this, "VersionLabel", QString());
-  VersionLabel->setAccessibleName(VersionCaption->text());
   VersionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   WBuildLabel = NamedLabel(this, "WBuildLabel", QString());
-  WBuildLabel->setAccessibleName(QStringLiteral("Сборка"));
+  WBuildLabel->setToolTip(QStringLiteral("Сборка"));
   WBuildLabel->setEnabled(false);
   auto* Text1 = NamedLabel(this, "WText1",
                            QStringLiteral("Mozaro — редактор фотоколлажей: страницы любого формата, фотографии с рамками и масками, "
@@ -123,7 +142,6 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
   auto* LicencesCaption = NamedLabel(this, "WLicencesLabel", QStringLiteral("Лицензии оформления, входящего в поставку:"));
   WLicences = new QPlainTextEdit(this);
   WLicences->setObjectName(QStringLiteral("WLicences"));
-  WLicences->setAccessibleName(LicencesCaption->text());
   WLicences->setReadOnly(true);
   WLicences->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   WLicences->setMinimumHeight(140);
@@ -131,7 +149,6 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
 
   WOk = new QPushButton(QStringLiteral("OK"), this);
   WOk->setObjectName(QStringLiteral("WOk"));
-  WOk->setAccessibleName(QStringLiteral("OK"));
   WOk->setDefault(true);
   connect(WOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -155,6 +172,7 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
   Buttons->addStretch();
   Buttons->addWidget(WOk);
   auto* Layout = new QVBoxLayout(this);
+  if (WWallpaper) Layout->addWidget(WWallpaper);
   Layout->addLayout(Top);
   Layout->addWidget(Text1);
   Layout->addWidget(Text2);
@@ -163,13 +181,29 @@ TWAbout::TWAbout(QWidget* Parent) : QDialog(Parent) {
   Layout->addWidget(LicencesCaption);
   Layout->addWidget(WLicences, 1);
   Layout->addLayout(Buttons);
-  resize(520, 460);
+  // A fixed border: the box keeps the size its contents need.
+  Layout->setSizeConstraint(QLayout::SetFixedSize);
   LoadWindowTexts(this);
+  NameControls();
+}
+
+void TWAbout::NameControls() {
+  // From the texts just loaded, so a screen reader speaks the language the box shows.
+  for (QLabel* L : findChildren<QLabel*>())
+    if (!L->text().isEmpty()) L->setAccessibleName(L->text());
+  for (QPushButton* B : findChildren<QPushButton*>()) B->setAccessibleName(B->text());
+  const QString Version = findChild<QLabel*>(QStringLiteral("WVersionCaption"))->text();
+  VersionLabel->setAccessibleName(Version.chopped(Version.endsWith(u':') ? 1 : 0));
+  WBuildLabel->setAccessibleName(WBuildLabel->toolTip());
+  WLicences->setAccessibleName(findChild<QLabel*>(QStringLiteral("WLicencesLabel"))->text());
+  findChild<QLabel*>(QStringLiteral("WIcon"))
+      ->setAccessibleName(findChild<QLabel*>(QStringLiteral("WProgramName"))->text());
+  if (WWallpaper) WWallpaper->setAccessibleName(windowTitle());
 }
 
 void TWAbout::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  CenterFormOnScreen(this);
+  CenterOverOwner(this);
   WOk->setFocus();
 }
 

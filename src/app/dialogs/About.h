@@ -33,9 +33,18 @@ extern std::function<void(const QUrl&)> WebPageOpener;
 /// under it, each headed by its folder ("Icon/Standart/"), in folder order.
 QString ShippedArtLicences();
 
-/// "О программе...": the program's icon and name, "Версия:" with VersionLabel, the maker's two
-/// paragraphs, the links WVisitWeb "Сайт программы" and WSupport "Техническая поддержка", the
-/// licences of the shipped art (WLicences) and "OK". Centred on the screen when shown.
+/// The banner picture Picture (relative to the base data folder) as a label named Name across the top of
+/// Window, kept at the picture's height and stretched to the window's width; null when the picture is
+/// missing.
+QLabel* WindowBanner(QWidget* Window, const char* Name, const QString& Picture);
+
+/// Centres a window over the window of its parent widget when that is shown, else on the screen.
+void CenterOverOwner(QWidget* Form);
+
+/// "О программе...": the banner WWallpaper_ENG, the program's icon and name, "Версия:" with VersionLabel, the maker's
+/// two paragraphs, the links WVisitWeb "Сайт программы" and WSupport "Техническая поддержка", the licences of the
+/// shipped art (WLicences) and "OK". A fixed border; centred over its parent's window when shown (on the screen without
+/// one).
 class TWAbout : public QDialog {
   Q_OBJECT
  public:
@@ -50,6 +59,8 @@ class TWAbout : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  void NameControls();
+  QLabel* WWallpaper = nullptr;
   QLabel* VersionLabel;
   QLabel* WBuildLabel;
   QPushButton* WVisitWeb;

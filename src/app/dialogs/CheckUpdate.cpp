@@ -110,7 +110,6 @@ namespace {
 QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Text) {
   auto* Label = new QLabel(Text, Parent);
   Label->setObjectName(QString::fromLatin1(Name));
-  Label->setAccessibleName(Text.isEmpty() ? QString::fromLatin1(Name) : Text);
   Label->setTextFormat(Qt::PlainText);
   return Label;
 }
@@ -118,7 +117,6 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Text) {
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Text) {
   auto* Button = new QPushButton(Text, Parent);
   Button->setObjectName(QString::fromLatin1(Name));
-  Button->setAccessibleName(Text);
   Button->setAutoDefault(false);
   return Button;
 }
@@ -131,9 +129,9 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
 
+  QLabel* Banner = WindowBanner(this, "WWallpaper_ENG", QStringLiteral("Image/Window/CheckUpdate.png"));
   // The verdict, the version and the changes are filled per check (the language file has none).
   WLabel1 = NewLabel(this, "WLabel1", QString());
-  WLabel1->setAccessibleName(windowTitle());
   QFont Bold = WLabel1->font();
   Bold.setBold(true);
   Bold.setPointSizeF(Bold.pointSizeF() * 1.2);
@@ -142,10 +140,8 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   WLabel1->setMinimumWidth(400);
   WLabel2 = NewLabel(this, "WLabel2", QStringLiteral("Версия:"));
   WVersionLabel = NewLabel(this, "WVersionLabel", QString());
-  WVersionLabel->setAccessibleName(QStringLiteral("Версия"));
   WLabel3 = NewLabel(this, "WLabel3", QStringLiteral("Что нового?"));
   WLabel4 = NewLabel(this, "WLabel4", QString());
-  WLabel4->setAccessibleName(WLabel3->text());
   WLabel4->setWordWrap(true);
   WLabel4->setTextInteractionFlags(Qt::TextSelectableByMouse);
   WLabel4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -172,6 +168,7 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   Buttons->addWidget(WSkip);
   Buttons->addWidget(WClose);
   auto* Layout = new QVBoxLayout(this);
+  if (Banner) Layout->addWidget(Banner);
   Layout->addWidget(WLabel1);
   Layout->addLayout(Version);
   Layout->addWidget(WLabel3);
@@ -180,6 +177,17 @@ TWCheckUpdate::TWCheckUpdate(QWidget* Parent) : QDialog(Parent), FProgressBar(st
   Layout->addLayout(Buttons);
   Layout->setSizeConstraint(QLayout::SetFixedSize);
   LoadWindowTexts(this);
+  NameControls();
+}
+
+void TWCheckUpdate::NameControls() {
+  // From the texts just loaded, so a screen reader speaks the language the window shows.
+  for (QLabel* L : {WLabel2, WLabel3}) L->setAccessibleName(L->text());
+  for (QPushButton* B : {WDownload, WSkip, WClose}) B->setAccessibleName(B->text());
+  WLabel1->setAccessibleName(windowTitle());
+  WVersionLabel->setAccessibleName(WLabel2->text().chopped(WLabel2->text().endsWith(u':') ? 1 : 0));
+  WLabel4->setAccessibleName(WLabel3->text());
+  if (auto* Banner = findChild<QLabel*>(QStringLiteral("WWallpaper_ENG"))) Banner->setAccessibleName(windowTitle());
 }
 
 TWCheckUpdate::~TWCheckUpdate() = default;
@@ -187,6 +195,7 @@ TWCheckUpdate::~TWCheckUpdate() = default;
 void TWCheckUpdate::ShowOffer(const TUpdateOffer& Offer) {
   const bool Newer = Offer.Newer();
   WLabel1->setText(Msg(Newer ? u"LANG_NEW_UPDATE" : u"LANG_OLD_UPDATE"));
+  WLabel1->setAccessibleName(WLabel1->text());
   WVersionLabel->setText(Newer ? Offer.Version : ProgramVersionText());
   WLabel4->setText(Newer ? Offer.Changes.join(QStringLiteral("\r\n")) : QString());
   for (QWidget* W : std::initializer_list<QWidget*>{WLabel2, WVersionLabel, WLabel3, WLabel4, WDownload, WSkip})

@@ -56,8 +56,8 @@ struct TUpdateLimits {
 /// until it ends, and reads it. Never throws.
 TUpdateCheck RunUpdateCheck(const QString& Address, const TUpdateLimits& Limits = {});
 
-/// "Обновление": the verdict WLabel1 ("LANG_NEW_UPDATE" / "LANG_OLD_UPDATE"), WLabel2 "Версия:" with
-/// WVersionLabel, WLabel3 "Что нового?" with the change list WLabel4 (plain text), and the buttons
+/// "Обновление": the banner WWallpaper_ENG, the verdict WLabel1 ("LANG_NEW_UPDATE" / "LANG_OLD_UPDATE"), WLabel2
+/// "Версия:" with WVersionLabel, WLabel3 "Что нового?" with the change list WLabel4 (plain text), and the buttons
 /// WDownload "Скачать обновление", WSkip "Напомнить позже", WClose "Закрыть" (Escape).
 class TWCheckUpdate : public QDialog {
   Q_OBJECT
@@ -78,6 +78,7 @@ class TWCheckUpdate : public QDialog {
   void ShowOffer(const TUpdateOffer& Offer);
 
  private:
+  void NameControls();
   QLabel* WLabel1;
   QLabel* WLabel2;
   QLabel* WVersionLabel;

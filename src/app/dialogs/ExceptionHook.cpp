@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/About.h"
+#include "app/dialogs/SaveAsJpeg.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/Settings.h"
@@ -58,20 +59,16 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
   // The two lines of the request are two labels, so that each is one entry of the language file.
   auto* Text = new QLabel(QStringLiteral("В процессе работы программы обнаружена ошибка."), this);
   Text->setObjectName(QStringLiteral("WLabel1"));
-  Text->setAccessibleName(Text->text());
   auto* Text2 = new QLabel(QStringLiteral("Просьба сообщить о ней в службу технической поддержки."), this);
   Text2->setObjectName(QStringLiteral("WLabel3"));
-  Text2->setAccessibleName(Text2->text());
   QFont Bold = Text->font();
   Bold.setBold(true);
   Text->setFont(Bold);
   Text2->setFont(Bold);
   auto* Copy = new QLabel(QStringLiteral("Пожалуйста, скопируйте и отправьте сообщение:"), this);
   Copy->setObjectName(QStringLiteral("WLabel2"));
-  Copy->setAccessibleName(Copy->text());
   WMessage = new QPlainTextEdit(this);
   WMessage->setObjectName(QStringLiteral("WMessage"));
-  WMessage->setAccessibleName(Copy->text());
   WMessage->setReadOnly(true);
   WMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   WMessage->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -82,11 +79,9 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
 
   WSupport = new QPushButton(QStringLiteral("Служба поддержки"), this);
   WSupport->setObjectName(QStringLiteral("WSupport"));
-  WSupport->setAccessibleName(WSupport->text());
   WSupport->setDefault(true);
   WClose = new QPushButton(QStringLiteral("Закрыть"), this);
   WClose->setObjectName(QStringLiteral("WClose"));
-  WClose->setAccessibleName(WClose->text());
   WClose->setAutoDefault(false);
   connect(WSupport, &QPushButton::clicked, this, [this] {
     OpenWebPage(QString::fromLatin1(SupportAddress));
@@ -106,7 +101,12 @@ TWExceptionHook::TWExceptionHook(QWidget* Parent) : QDialog(Parent) {
   Layout->addWidget(WMessage, 1);
   Layout->addLayout(Buttons);
   Layout->setSizeConstraint(QLayout::SetFixedSize);
+  KeepEnterInFields(this);
   LoadWindowTexts(this);
+  // Names from the texts just loaded, so a screen reader speaks the language the window shows.
+  for (QLabel* L : {Text, Text2, Copy}) L->setAccessibleName(L->text());
+  for (QPushButton* B : {WSupport, WClose}) B->setAccessibleName(B->text());
+  WMessage->setAccessibleName(Copy->text());
 }
 
 void TWExceptionHook::ExecuteShow(const QString& Message) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,13 +17,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialogs/About.h"
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/SaveAsJpeg.h"
 #include "app/toolkit/Global.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
+#include "app/toolkit/Settings.h"
 #include "app/toolkit/WindowTexts.h"
 #include "export/ExportImage.h"
+#include "storage/TManagerFolder.h"
 
 namespace mozaro::app {
 
@@ -37,6 +41,12 @@ TJpegImageView::TJpegImageView(QWidget* Parent) : QAbstractScrollArea(Parent) {
   const auto Emit = [this] { emit Scrolled(Scroll()); };
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, Emit);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, Emit);
+}
+
+void TJpegImageView::SetBackground(const QImage& Picture) {
+  FBackground = Picture;
+  FBackgroundScaled = QImage();
+  viewport()->update();
 }
 
 void TJpegImageView::SetImage(const QImage* Image) {
@@ -87,7 +97,13 @@ void TJpegImageView::SetZoom(int Percent, QPoint Anchor) {
 
 void TJpegImageView::paintEvent(QPaintEvent* Event) {
   QPainter Painter(viewport());
-  Painter.fillRect(Event->rect(), palette().color(QPalette::Dark));
+  if (FBackground.isNull()) {
+    Painter.fillRect(Event->rect(), palette().color(QPalette::Dark));
+  } else {
+    if (FBackgroundScaled.size() != viewport()->size())
+      FBackgroundScaled = FBackground.scaled(viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Painter.drawImage(Event->rect(), FBackgroundScaled, Event->rect());
+  }
   FLastPainted = QRect();
   if (!FImage) return;
   const QSize Scaled = ScaledSize(), Port = viewport()->size();
@@ -161,6 +177,13 @@ void TJpegImageView::mouseReleaseEvent(QMouseEvent*) {
 
 // ------------------------------------------------------------------ dialog
 
+QString SkinBackgroundFile() {
+  const QString Skin = FolderNormalize(RegReadString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Black")));
+  const QString File =
+      ManagerFolder().PathCollapse(Skin, TManagerFolderFlag{mffBase}) + QStringLiteral("Background.jpg");
+  return QFileInfo(File).isFile() ? File : QString();
+}
+
 namespace {
 
 QLabel* SizePanel(QWidget* Parent, const char* Name) {
@@ -197,6 +220,11 @@ TWJpegProperty::TWJpegProperty(QWidget* Parent) : QDialog(Parent) {
   const QString ZoomHint = QStringLiteral("Ctrl + колесо мыши, «+» и «-» — масштаб; перетаскивание — прокрутка");
   WSrcImage->setToolTip(ZoomHint);
   WDstImage->setToolTip(ZoomHint);
+  // A missing or unreadable picture leaves the plain background.
+  const QString Background = SkinBackgroundFile();
+  const QImage Wallpaper = Background.isEmpty() ? QImage() : QImage(Background);
+  WSrcImage->SetBackground(Wallpaper);
+  WDstImage->SetBackground(Wallpaper);
   WSrcSize = SizePanel(this, "WSrcSize");
   WDstSize = SizePanel(this, "WDstSize");
 
@@ -258,6 +286,7 @@ TWJpegProperty::TWJpegProperty(QWidget* Parent) : QDialog(Parent) {
   connect(WPreview, &QPushButton::clicked, this, &TWJpegProperty::ExecuteRefresh);
   connect(WSave, &QPushButton::clicked, this, &TWJpegProperty::Save);
   connect(WCancel, &QPushButton::clicked, this, &QDialog::reject);
+  KeepEnterInFields(this);
   LoadWindowTexts(this);
   for (QLabel* L : {WSrcLabel, WDstLabel}) L->setBuddy(L == WSrcLabel ? WSrcImage : WDstImage);
   WSrcImage->setAccessibleName(WSrcLabel->text());
@@ -343,7 +372,7 @@ void TWJpegProperty::Save() {
 
 void TWJpegProperty::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  CenterOverMainWindow(this);
+  CenterOverOwner(this);
 }
 
 }  // namespace mozaro::app

@@ -28,6 +28,8 @@ class TJpegImageView : public QAbstractScrollArea {
   explicit TJpegImageView(QWidget* Parent = nullptr);
   /// Image must outlive its showing here (null shows nothing).
   void SetImage(const QImage* Image);
+  /// The picture stretched behind the image (null or empty: the plain dark background).
+  void SetBackground(const QImage& Picture);
   int Zoom() const { return FZoom; }
   /// Zoom in percent, clamped to MinZoom–MaxZoom, keeping the picture point under Anchor (viewport
   /// coordinates; the centre when null) in place.
@@ -55,6 +57,8 @@ class TJpegImageView : public QAbstractScrollArea {
   QSize ScaledSize() const;
   void UpdateBars();
   const QImage* FImage = nullptr;
+  QImage FBackground;
+  QImage FBackgroundScaled;  // FBackground at the viewport's size, made when the size changes
   int FZoom = 100;
   QPoint FDragFrom;
   QPoint FDragScroll;
@@ -62,9 +66,14 @@ class TJpegImageView : public QAbstractScrollArea {
   QRect FLastPainted;
 };
 
+/// The current skin's background picture ("Background.jpg" of the folder in the "Skin" setting), or an
+/// empty path when the skin has none.
+QString SkinBackgroundFile();
+
 /// "Настройка качества JPEG": the rendered page (left) and the same page after JPEG compression at
-/// full resolution (right) with their sizes; the right side changes only on "Просмотр". The JPEG is
-/// made in memory; the dialog holds the page and the decoded JPEG, nothing more.
+/// full resolution (right) with their sizes, both over the skin's background picture; the right side
+/// changes only on "Просмотр". The JPEG is made in memory; the dialog holds the page and the decoded
+/// JPEG, nothing more. Centred over its parent's window when shown.
 class TWJpegProperty : public QDialog {
   Q_OBJECT
  public:

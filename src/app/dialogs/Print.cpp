@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dialogs/SaveAsJpeg.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/NumberText.h"
@@ -196,27 +197,31 @@ TWPrint::TWPrint(QWidget* Parent) : QDialog(Parent) {
                  Qt::WindowCloseButtonHint);
   setModal(true);
   BuildControls();
+  KeepEnterInFields(this);
   LoadWindowTexts(this);
+  NameControls();
   Label8->setText(WUnits->currentText());
   Label9->setText(WUnits->currentText());
   UpdateNavigation();
 }
 
-TWPrint::~TWPrint() = default;
+TWPrint::~TWPrint() {
+  // QDialog's destructor hides the window, which ends the editing of a focused field (the sheet number
+  // applies itself on that): no slot may run on the dialog's members after they are gone.
+  for (QObject* Child : findChildren<QObject*>()) Child->disconnect(this);
+}
 
 void TWPrint::BuildControls() {
-  auto Named = [](QWidget* W, const char* Name, const QString& Accessible = {}) {
+  // A control without a caption of its own gets a hint; NameControls names it after the hint.
+  auto Named = [](QWidget* W, const char* Name, const QString& Hint = {}) {
     W->setObjectName(QString::fromLatin1(Name));
-    if (!Accessible.isEmpty()) W->setAccessibleName(Accessible);
+    if (!Hint.isEmpty()) W->setToolTip(Hint);
     return W;
   };
   auto NewLabel = [&](const char* Name, const QString& Text, QWidget* Buddy) {
     auto* L = new QLabel(Text, this);
     L->setObjectName(QString::fromLatin1(Name));
-    if (Buddy) {
-      L->setBuddy(Buddy);
-      Buddy->setAccessibleName(Text.chopped(Text.endsWith(u':') ? 1 : 0));
-    }
+    if (Buddy) L->setBuddy(Buddy);
     return L;
   };
 
@@ -313,7 +318,6 @@ void TWPrint::BuildControls() {
   Wait->setAlignment(Qt::AlignCenter);
   auto* Spinner = new QProgressBar(ProgressPanel);
   Spinner->setObjectName(QStringLiteral("ProgressAnimation"));
-  Spinner->setAccessibleName(Wait->text());
   Spinner->setRange(0, 0);
   Spinner->setTextVisible(false);
   auto* PanelLayout = new QVBoxLayout(ProgressPanel);
@@ -377,6 +381,10 @@ void TWPrint::BuildControls() {
       {"WTextSaveFailed", u"Не удалось сохранить макет:"},
       {"WTextReplace", u"Файл уже существует. Заменить его?"},
       {"WTextNoEditor", u"Редактор форматов недоступен."},
+      {"WTextFilterPdf", u"Файлы PDF"},
+      {"WTextFilterTiff", u"Файлы TIFF"},
+      {"WTextFilterPng", u"Файлы PNG"},
+      {"WTextFilterJpg", u"Файлы JPG"},
   };
   for (const TText& T : Texts) {
     auto* L = new QLabel(QString::fromUtf16(T.Text), this);
@@ -456,6 +464,16 @@ void TWPrint::BuildControls() {
   connect(CancelButton, &QPushButton::clicked, this, &TWPrint::reject);
 }
 
+void TWPrint::NameControls() {
+  // From the texts just loaded, so a screen reader speaks the language the window shows.
+  for (QLabel* L : findChildren<QLabel*>())
+    if (QWidget* Buddy = L->buddy()) Buddy->setAccessibleName(L->text().chopped(L->text().endsWith(u':') ? 1 : 0));
+  for (QWidget* W : std::initializer_list<QWidget*>{Image32, BackPageButton, NextPageButton, PageNumberEdit, WUnits})
+    W->setAccessibleName(W->toolTip());
+  if (auto* Spinner = findChild<QProgressBar*>(QStringLiteral("ProgressAnimation")))
+    Spinner->setAccessibleName(findChild<QLabel*>(QStringLiteral("ProgressLabel"))->text());
+}
+
 QString TWPrint::Text(const char* LabelName) const {
   const auto* L = findChild<QLabel*>(QString::fromLatin1(LabelName));
   return L ? L->text() : QString();
@@ -470,7 +488,7 @@ bool TWPrint::Prepare(TGR32_CoreProject& Project) {
 
   if (!FPresets.LoadSon(UserCatalogueFile(LanguageFileName(PrintPresetFileName))))
     qWarning("print presets: %s", qPrintable(FPresets.LastError()));
-  FillFormats(0);
+  FillFormats(StartPreset());
   FillDpi(FPage->PageFormat().Quality());
   const TPoint Own = FPage->PageFormat().OriginalSize();
   {
@@ -486,6 +504,35 @@ bool TWPrint::Prepare(TGR32_CoreProject& Project) {
 bool TWPrint::ExecuteShow(TGR32_CoreProject& Project) {
   if (!Prepare(Project)) return false;
   return exec() == QDialog::Accepted;
+}
+
+int TWPrint::StartPreset() const {
+  // The page's own paper first, in either orientation: an A4 page starts on A4.
+  const TGR32_PageFormat& Own = FPage->PageFormat();
+  const float OwnDpi = Own.Quality() > 0 ? Own.Quality() : 300;
+  const double OwnW = UnitsConvert(Own.Units(), Mm, OwnDpi, Own.Width());
+  const double OwnH = UnitsConvert(Own.Units(), Mm, OwnDpi, Own.Height());
+  const TManagerPresetList<TManagerPagePreset>& Pages = FPresets.Page();
+  for (int I = 0; I < Pages.Count(); ++I) {
+    TGR32_PageFormat Paper;
+    if (!Pages.Items(I).ReadPageFormat(Paper)) continue;
+    const float Dpi = Paper.Quality() > 0 ? Paper.Quality() : 300;
+    const double W = UnitsConvert(Paper.Units(), Mm, Dpi, Paper.Width());
+    const double H = UnitsConvert(Paper.Units(), Mm, Dpi, Paper.Height());
+    const auto Near = [](double A, double B) { return std::abs(A - B) <= PaperMatchMm; };
+    if ((Near(W, OwnW) && Near(H, OwnH)) || (Near(W, OwnH) && Near(H, OwnW))) return I;
+  }
+  // Else the paper printed on or saved last.
+  const QString Last = RegReadString(QString::fromLatin1(LastPresetValue), QString());
+  for (int I = 0; I < Pages.Count(); ++I)
+    if (!Last.isEmpty() && Pages.Items(I).Caption() == Last) return I;
+  return 0;
+}
+
+void TWPrint::RememberPreset() const {
+  const int Index = FormatsBox->currentIndex();
+  if (Index >= 0 && Index < FPresets.Page().Count())
+    RegWriteString(QString::fromLatin1(LastPresetValue), FPresets.Page().Items(Index).Caption());
 }
 
 void TWPrint::FillFormats(int Select) {
@@ -796,8 +843,11 @@ void TWPrint::SaveAsFormat(int FilterIndex, int JpegQuality) {
     SaveDialog.setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog.setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList Filters = {QStringLiteral("Файлы PDF (*.pdf)"), QStringLiteral("Файлы TIFF (*.tiff *.tif)"),
-                                 QStringLiteral("Файлы PNG (*.png)"), QStringLiteral("Файлы JPG (*.jpg *.jpeg)")};
+    // The names come with the window's texts; the patterns are the program's own.
+    const QStringList Filters = {Text("WTextFilterPdf") + QStringLiteral(" (*.pdf)"),
+                                 Text("WTextFilterTiff") + QStringLiteral(" (*.tiff *.tif)"),
+                                 Text("WTextFilterPng") + QStringLiteral(" (*.png)"),
+                                 Text("WTextFilterJpg") + QStringLiteral(" (*.jpg *.jpeg)")};
     SaveDialog.setNameFilters(Filters);
     SaveDialog.selectNameFilter(Filters[Filter - 1]);
     SaveDialog.setDefaultSuffix(QString::fromLatin1(DefaultExtensions[Filter - 1]));
@@ -847,6 +897,7 @@ bool TWPrint::SaveLayout(const QString& Path, int JpegQuality) {
     Error = Result.Error;
   }
   if (!Ok) ShowWarning(this, Text("WTextSaveFailed") + QLatin1Char('\n') + Error);
+  if (Ok) RememberPreset();
   return Ok;
 }
 
@@ -901,6 +952,7 @@ bool TWPrint::PrintSheets() {
     ShowWarning(this, Text("WTextPrintFailed") + QLatin1Char('\n') + Result.Error);
     return false;
   }
+  RememberPreset();
   accept();
   return true;
 }

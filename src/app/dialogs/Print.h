@@ -49,6 +49,11 @@ class TWPrint : public QDialog {
   static constexpr int RebuildDelay = 1500;
   /// Length of the slide that brings another sheet in.
   static constexpr int SlideDuration = 200;
+  /// How far a preset's paper may differ from the page's own size (each side, millimetres) and still be
+  /// the page's paper.
+  static constexpr double PaperMatchMm = 0.5;
+  /// The setting that keeps the caption of the preset last printed on or saved with.
+  static constexpr const char* LastPresetValue = "Print.Preset";
 
   explicit TWPrint(QWidget* Parent = nullptr);
   ~TWPrint() override;
@@ -117,7 +122,13 @@ class TWPrint : public QDialog {
 
  private:
   void BuildControls();
+  /// Accessible names from the loaded texts: fields after their labels, the other controls after their hints.
+  void NameControls();
   void ChangeSettings();
+  /// The preset the dialog opens on: the one whose paper is the page's size (either orientation), else the
+  /// one printed on or saved with last, else the first.
+  int StartPreset() const;
+  void RememberPreset() const;
   void FillFormats(int Select);
   void FillDpi(float PageDpi);
   void FillPrinters();

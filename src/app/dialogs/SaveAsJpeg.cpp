@@ -3,7 +3,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QAbstractButton>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +13,39 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/dialogs/About.h"
 #include "app/toolkit/OkCancel.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/WindowTexts.h"
 
 namespace mozaro::app {
+
+namespace {
+
+/// Stops Enter and Return that a field passed on to its dialog (see KeepEnterInFields).
+class TEnterInFields : public QObject {
+ public:
+  explicit TEnterInFields(QWidget* Dialog) : QObject(Dialog), FDialog(Dialog) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched != FDialog || Event->type() != QEvent::KeyPress) return false;
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
+    // The field has had the key already: it passes Enter on after committing its text. A focused
+    // button is left to the dialog's own handling.
+    if (qobject_cast<QAbstractButton*>(FDialog->focusWidget())) return false;
+    Event->accept();
+    return true;
+  }
+
+ private:
+  QWidget* FDialog;
+};
+
+}  // namespace
+
+void KeepEnterInFields(QWidget* Dialog) { Dialog->installEventFilter(new TEnterInFields(Dialog)); }
 
 TSliderEdit::TSliderEdit(QWidget* Parent, const QString& Name, const QString& Caption, int Min, int Max, int Value,
                          bool WithEdit)
@@ -95,6 +125,7 @@ TWSaveAsJpeg::TWSaveAsJpeg(QWidget* Parent) : QDialog(Parent) {
   Layout->addSpacing(6);
   Layout->addWidget(Buttons);
   Layout->setSizeConstraint(QLayout::SetFixedSize);
+  KeepEnterInFields(this);
   LoadWindowTexts(this);
   FCompress->NameFromLabel();
   FSmooth->NameFromLabel();
@@ -122,7 +153,7 @@ bool TWSaveAsJpeg::ExecuteShow(TGR32_ImageEnSaveProp& Prop) {
 
 void TWSaveAsJpeg::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  CenterOverMainWindow(this);
+  CenterOverOwner(this);
   WOk->setFocus();
 }
 
