@@ -8,7 +8,7 @@
 #include "app/lang/LanguageStartup.h"
 #include "app/toolkit/Global.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro::app;
 using mozaro::test::Child;
@@ -75,11 +75,11 @@ class TAboutTest : public QObject {
   }
 
   void TheEnglishBoxHasNoRussian() {
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     QStringList Russian;
     const auto Watch = WhenModal(QStringLiteral("WAbout"), [&](QWidget* W) {
-      Russian = mozaro::test::RussianTexts(W);
+      Russian = mozaro::test::CyrillicTexts(W);
       mozaro::test::ClickButton(W, QStringLiteral("WOk"));
     });
     TWAbout::Run(nullptr);

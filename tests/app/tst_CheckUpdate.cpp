@@ -13,7 +13,7 @@
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro::app;
 using mozaro::test::Child;
@@ -235,7 +235,7 @@ class TCheckUpdateTest : public QObject {
   // With the English file loaded nothing in the window is Russian; its banner is shown.
   void TheEnglishWindowHasNoRussian() {
     SetupDataFolders();
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     TWCheckUpdate Window;
     TUpdateOffer Offer;
@@ -246,7 +246,7 @@ class TCheckUpdateTest : public QObject {
     Window.ShowOffer(Offer);
     Window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Window));
-    QCOMPARE(mozaro::test::RussianTexts(&Window), QStringList());
+    QCOMPARE(mozaro::test::CyrillicTexts(&Window), QStringList());
     auto* Banner = Child<QLabel>(&Window, QStringLiteral("WWallpaper_ENG"));
     QVERIFY(Banner && Banner->isVisible() && !Banner->pixmap().isNull());
     QCOMPARE(Window.minimumSize(), Window.maximumSize());

@@ -15,7 +15,7 @@
 #include "engine/TGR32_CoreProject.h"
 #include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -142,12 +142,12 @@ class TExceptionHookTest : public QObject {
 
   void TheEnglishWindowHasNoRussian() {
     SetupDataFolders();
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     TWExceptionHook Window;
     QStringList Russian;
     WhenModal(QStringLiteral("WExceptionHook"), [&](QWidget* W) {
-      Russian = mozaro::test::RussianTexts(W);
+      Russian = mozaro::test::CyrillicTexts(W);
       mozaro::test::ClickButton(W, QStringLiteral("WClose"));
     });
     Window.ExecuteShow(QStringLiteral("x"));

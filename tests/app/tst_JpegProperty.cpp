@@ -21,7 +21,7 @@
 #include "app/lang/LanguageStartup.h"
 #include "app/toolkit/Settings.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -186,13 +186,13 @@ class TJpegPropertyTest : public QObject {
   // With the English file loaded nothing in either dialog is Russian.
   void TheEnglishDialogsHaveNoRussian() {
     SetupDataFolders();
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     TWSaveAsJpeg Options;
-    QCOMPARE(mozaro::test::RussianTexts(&Options), QStringList());
+    QCOMPARE(mozaro::test::CyrillicTexts(&Options), QStringList());
     QStringList Russian;
     auto Run = WhenModal(QStringLiteral("WJpegProperty"), [&](QWidget* W) {
-      Russian = mozaro::test::RussianTexts(W);
+      Russian = mozaro::test::CyrillicTexts(W);
       ClickButton(W, QStringLiteral("WCancel"));
     });
     TWJpegProperty Quality;

@@ -33,7 +33,7 @@
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 #include "harness/PdfPages.h"
 
 using namespace mozaro;
@@ -258,17 +258,17 @@ class TPrintTest : public QObject {
   // With the English file loaded nothing in the dialog is Russian: texts, hints, accessible names, the save
   // menu and the file types of its save dialog.
   void TheEnglishDialogHasNoRussian() {
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     auto P = PhotoProject();
     TWPrint D;
     Setup(D, *P, 3);
     D.show();
     QVERIFY(QTest::qWaitForWindowExposed(&D));
-    QCOMPARE(mozaro::test::RussianTexts(&D), QStringList());
+    QCOMPARE(mozaro::test::CyrillicTexts(&D), QStringList());
     QStringList InSaveDialog, Types;
     const auto Seen = WhenModal(QStringLiteral("SaveDialog"), [&](QWidget* W) {
-      InSaveDialog = mozaro::test::RussianTexts(W);
+      InSaveDialog = mozaro::test::CyrillicTexts(W);
       Types = static_cast<QFileDialog*>(W)->nameFilters();
       static_cast<QDialog*>(W)->reject();
     });

@@ -20,7 +20,7 @@
 #include "engine/TGR32_PictureLayer.h"
 #include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -145,13 +145,13 @@ class TSaveAsImageTest : public QObject {
   // With the English file loaded nothing of the export is Russian: the file types, the messages, the prompt.
   void TheEnglishExportHasNoRussian() {
     SetupDataFolders();
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     QVERIFY2(!mozaro::test::HasCyrillic(ImageSaveFilter()), qPrintable(ImageSaveFilter()));
     TWExportTexts Texts;
-    QCOMPARE(mozaro::test::RussianTexts(&Texts), QStringList());
+    QCOMPARE(mozaro::test::CyrillicTexts(&Texts), QStringList());
     TWRequestOpen Prompt;
-    QCOMPARE(mozaro::test::RussianTexts(&Prompt), QStringList());
+    QCOMPARE(mozaro::test::CyrillicTexts(&Prompt), QStringList());
   }
 
   // Every format: the file's bytes are that format, at the page's size, without alpha.

@@ -14,7 +14,7 @@
 #include "export/ExportImage.h"
 #include "app/lang/LanguageStartup.h"
 #include "harness/AppHarness.h"
-#include "harness/EnglishTexts.h"
+#include "harness/LanguageCheck.h"
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro;
@@ -75,14 +75,14 @@ class TWallpaperTest : public QObject {
   // With the English file loaded the message is English: title, text and button.
   void TheEnglishMessageHasNoRussian() {
     SetupDataFolders();
-    const mozaro::test::TEnglishScope English;
+    const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
     qputenv("XDG_CURRENT_DESKTOP", "NoSuchDesktop");
     qunsetenv("DESKTOP_SESSION");
     SetPage(64, 48);
     QStringList Russian;
     auto Seen = WhenModal(QStringLiteral("WMessage"), [&Russian](QWidget* W) {
-      Russian = mozaro::test::RussianTexts(W);
+      Russian = mozaro::test::CyrillicTexts(W);
       static_cast<QDialog*>(W)->accept();
     });
     QVERIFY(!RunSetWallpaper(nullptr, P));

@@ -3,15 +3,16 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QSet>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -48,9 +49,9 @@ inline bool HasCyrillic(QStringView Text) {
 }
 
 /// "objectName what: text" for each text of Window and its controls (hidden ones too: another tab,
-/// another step) that contains Cyrillic letters: the title, captions, list items, tab texts, hints,
-/// accessible names and what a screen reader speaks for each control, and the actions of its menus
-/// and tool bars. Separate windows below it are left out, but for its own menus.
+/// another step, a later sheet) that contains Cyrillic letters: titles, captions, list items, tab
+/// texts, hints, status tips, placeholders, special values, file-type filters, the actions of its
+/// menus and tool bars, and the accessible names and descriptions a screen reader speaks.
 inline QStringList CyrillicTexts(QWidget* Window) {
   QStringList Found;
   const auto Check = [&Found](const QObject* Owner, const char* What, const QString& Text) {
@@ -59,18 +60,11 @@ inline QStringList CyrillicTexts(QWidget* Window) {
   };
   QList<QWidget*> Widgets{Window};
   Widgets += Window->findChildren<QWidget*>();
-  QSet<const QAction*> Actions;
   for (QWidget* W : Widgets) {
-    for (const QAction* A : W->actions()) {
-      if (Actions.contains(A) || A->isSeparator()) continue;
-      Actions.insert(A);
-      Check(A, "action", A->text());
-      if (A->toolTip() != A->text()) Check(A, "action hint", A->toolTip());
-    }
-    if (W->window() != Window && !qobject_cast<QMenu*>(W)) continue;
-    if (W == Window) Check(W, "title", W->windowTitle());
+    if (W->isWindow()) Check(W, "title", W->windowTitle());
     Check(W, "hint", W->toolTip());
-    Check(W, "accessible name", W->accessibleName());
+    Check(W, "status tip", W->statusTip());
+    Check(W, "what's this", W->whatsThis());
     if (QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W)) {
       Check(W, "spoken name", A->text(QAccessible::Name));
       Check(W, "spoken description", A->text(QAccessible::Description));
@@ -82,12 +76,22 @@ inline QStringList CyrillicTexts(QWidget* Window) {
       Check(W, "text", E->text());
       Check(W, "placeholder", E->placeholderText());
     }
-    if (auto* C = qobject_cast<QComboBox*>(W))
+    if (auto* E = qobject_cast<QPlainTextEdit*>(W)) Check(W, "text", E->toPlainText());
+    if (auto* C = qobject_cast<QComboBox*>(W)) {
+      Check(W, "placeholder", C->placeholderText());
       for (int I = 0; I < C->count(); ++I) Check(W, "item", C->itemText(I));
+    }
+    if (auto* S = qobject_cast<QAbstractSpinBox*>(W)) Check(W, "special value", S->specialValueText());
+    if (auto* F = qobject_cast<QFileDialog*>(W)) Check(W, "file types", F->nameFilters().join(u";;"));
     if (auto* T = qobject_cast<QTabWidget*>(W))
       for (int I = 0; I < T->count(); ++I) Check(W, "tab", T->tabText(I));
     if (auto* V = qobject_cast<QAbstractItemView*>(W); V && V->model())
       for (int R = 0; R < V->model()->rowCount(); ++R) Check(W, "item", V->model()->index(R, 0).data().toString());
+  }
+  for (const QAction* A : Window->findChildren<QAction*>()) {
+    if (A->isSeparator()) continue;
+    Check(A, "action", A->text());
+    if (A->toolTip() != A->text()) Check(A, "action hint", A->toolTip());
   }
   return Found;
 }
