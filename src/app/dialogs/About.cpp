@@ -48,14 +48,6 @@ QLabel* WindowBanner(QWidget* Window, const char* Name, const QString& Picture) 
   return Banner;
 }
 
-void CenterOverOwner(QWidget* Form) {
-  const QWidget* Owner = Form->parentWidget() ? Form->parentWidget()->window() : nullptr;
-  if (Owner && Owner->isVisible() && !Owner->isMinimized())
-    CenterControlOver(Form, Owner);
-  else
-    CenterFormOnScreen(Form);
-}
-
 QString ShippedArtLicences() {
   const QString Base = FolderNormalize(ManagerFolder().BaseFolder().value(0));
   if (Base.isEmpty() || !QDir(Base).exists()) return {};

@@ -38,8 +38,6 @@ QString ShippedArtLicences();
 /// missing.
 QLabel* WindowBanner(QWidget* Window, const char* Name, const QString& Picture);
 
-/// Centres a window over the window of its parent widget when that is shown, else on the screen.
-void CenterOverOwner(QWidget* Form);
 
 /// "О программе...": the banner WWallpaper_ENG, the program's icon and name, "Версия:" with VersionLabel, the maker's
 /// two paragraphs, the links WVisitWeb "Сайт программы" and WSupport "Техническая поддержка", the licences of the

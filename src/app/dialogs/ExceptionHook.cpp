@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/About.h"
-#include "app/dialogs/SaveAsJpeg.h"
+#include "app/toolkit/EnterInFields.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"
 #include "app/toolkit/Settings.h"

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialogs/About.h"
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/SaveAsJpeg.h"
+#include "app/toolkit/EnterInFields.h"
 #include "app/toolkit/Global.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/Placement.h"

@@ -35,7 +35,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialogs/SaveAsJpeg.h"
+#include "app/toolkit/EnterInFields.h"
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/NumberText.h"

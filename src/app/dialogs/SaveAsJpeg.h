@@ -14,10 +14,6 @@ class QSlider;
 
 namespace mozaro::app {
 
-/// Makes Enter and Return in Dialog's fields commit the field only: the field takes the key as usual
-/// (a spin box or line edit interprets its text and reports editingFinished), and the key then stops at
-/// the dialog instead of pressing its default button. Enter on a focused button still presses it.
-void KeepEnterInFields(QWidget* Dialog);
 
 /// A labelled slider with a three-character number field beside it (WxxxValue, WxxxEdit, label Wxxx).
 /// Moving the slider writes its position into the field; typing an integer moves the slider (clamped

@@ -100,4 +100,12 @@ void CenterOverMainWindow(QWidget* Form) {
   }
 }
 
+void CenterOverOwner(QWidget* Form) {
+  const QWidget* Owner = Form->parentWidget() ? Form->parentWidget()->window() : nullptr;
+  if (Owner && Owner->isVisible() && !Owner->isMinimized())
+    CenterControlOver(Form, Owner);
+  else
+    CenterFormOnScreen(Form);
+}
+
 }  // namespace mozaro::app

@@ -51,6 +51,8 @@ QWidget* MainWindow();
 /// Centres a window over the main window when that is visible and not minimized, else on the
 /// screen: how the small windows and the dialogs place themselves when shown.
 void CenterOverMainWindow(QWidget* Form);
+/// Centres a window over the window of its parent widget when that is shown, else on the screen.
+void CenterOverOwner(QWidget* Form);
 
 /// Where a widget lies on the screen: a window's frame, or a control's rectangle mapped to global.
 QRect GlobalRect(const QWidget* Widget);
