@@ -2,12 +2,14 @@
 #include "cli/CliProject.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "cli/CliArgs.h"
+#include "cli/Commands.h"
 #include "components/TGR32_Bitmap.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -83,10 +85,21 @@ std::unique_ptr<TGR32_QvoProjectView> NewCliProject() {
 
 void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path) {
   CheckInput(Path);
+  ClearMissingFileList();
   if (!Project.Load(Path, true)) {
     const QString Why = Project.LastError().isEmpty() ? QStringLiteral("not a project file") : Project.LastError();
     FailJob(QStringLiteral("cannot open %1: %2").arg(ShownPath(Path), Why));
   }
+}
+
+int ReportMissingFiles(const char* Command, bool Strict) {
+  const QStringList Files = MissingFileList(), Names = MissingFileSourceNames();
+  for (qsizetype I = 0; I < Files.size(); ++I) {
+    const char* What = QFileInfo(Files[I]).isFile() ? "unreadable file" : "missing file";
+    std::fprintf(stderr, "mozaro-cli %s: %s: %s\n", Command, What,
+                 qPrintable(Names.value(I, QFileInfo(Files[I]).fileName())));
+  }
+  return Strict && !Files.isEmpty() ? ExitFailed : ExitOk;
 }
 
 std::vector<TGR32_CorePage*> LivePages(TGR32_CoreProject& Project) {

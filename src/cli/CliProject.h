@@ -31,8 +31,14 @@ void SetupCliDataFolders();
 /// A project view with a private temporary folder, in release mode (page sizes at print
 /// resolution), its history off, on the CLI's host: no client area, never repainted.
 std::unique_ptr<TGR32_QvoProjectView> NewCliProject();
-/// Opens a project or template; a job error with the reason when it cannot.
+/// Opens a project or template; a job error with the reason when it cannot. The program's list of
+/// files that failed to load starts empty.
 void LoadCliProject(TGR32_QvoProjectView& Project, const QString& Path);
+/// The photos that could not be used (since the project was opened), one line each on stderr:
+/// "Command: missing file: NAME" for a file that is gone, "… unreadable file: NAME" for one that is
+/// there but cannot be decoded, NAME being the name the user gave the photo. The result: ExitOk, or
+/// ExitFailed when Strict and anything was listed (the job's output is written all the same).
+int ReportMissingFiles(const char* Command, bool Strict);
 /// The pages that are not deleted, in page order.
 std::vector<TGR32_CorePage*> LivePages(TGR32_CoreProject& Project);
 

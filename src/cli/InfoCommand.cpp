@@ -20,11 +20,13 @@ namespace mozaro::cli {
 namespace {
 
 constexpr const char* InfoUsage =
-    "usage: mozaro-cli info PROJECT [--json]\n"
+    "usage: mozaro-cli info PROJECT [--json] [--strict]\n"
     "\n"
     "Lists the pages of a project or template (caption, format, fill), their layers (class,\n"
     "caption, location in print pixels, angle, files) and the active page.\n"
-    "  --json   one JSON document instead of text\n";
+    "  --json   one JSON document instead of text\n"
+    "  --strict exit 1 when a photo the project names is missing from it (each is named on stderr\n"
+    "           either way; info decodes no photo)\n";
 
 QString UnitsName(TGR32_PageFormatUnits U) {
   switch (U) {
@@ -144,7 +146,7 @@ void PrintText(const QJsonObject& Doc) {
 }  // namespace
 
 int RunInfo(const QStringList& Args) {
-  const TCliArgs A(Args, {"json"}, {});
+  const TCliArgs A(Args, {"json", "strict"}, {});
   if (A.Help()) {
     std::fputs(InfoUsage, stdout);
     return ExitOk;
@@ -172,7 +174,7 @@ int RunInfo(const QStringList& Args) {
     std::fputs(QJsonDocument(Doc).toJson(QJsonDocument::Indented).constData(), stdout);
   else
     PrintText(Doc);
-  return ExitOk;
+  return ReportMissingFiles("info", A.Has(QStringLiteral("strict")));
 }
 
 const char* InfoUsageText() { return InfoUsage; }

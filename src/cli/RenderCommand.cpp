@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* RenderUsage =
     "usage: mozaro-cli render PROJECT -o OUT [--page N] [--dpi D] [--quality Q] [--smooth S]\n"
-    "                         [--no-optimize] [--force]\n"
+    "                         [--no-optimize] [--force] [--strict]\n"
     "\n"
     "Renders one page at full print size and writes it in the format of OUT's extension\n"
     "(.jpg, .png, .bmp, .tga, .tif, .gif).\n"
@@ -22,14 +22,16 @@ constexpr const char* RenderUsage =
     "  --quality Q    JPEG quality 1 … 100 (default 80)\n"
     "  --smooth S     JPEG smoothing 0 … 100 (default 0)\n"
     "  --no-optimize  JPEG without optimal Huffman tables\n"
-    "  --force        overwrite OUT when it exists\n";
+    "  --force        overwrite OUT when it exists\n"
+    "  --strict       exit 1 when a photo is missing or unreadable (it is named on stderr\n"
+    "                 either way; the page is written with its placeholder)\n";
 
 }  // namespace
 
 int RunRender(const QStringList& Args) {
   QStringList Options = CliRenderOptionNames;
   Options << "page";
-  const TCliArgs A(Args, QStringList(CliRenderFlagNames) << "force", Options);
+  const TCliArgs A(Args, QStringList(CliRenderFlagNames) << "force" << "strict", Options);
   if (A.Help()) {
     std::fputs(RenderUsage, stdout);
     return ExitOk;
@@ -53,7 +55,7 @@ int RunRender(const QStringList& Args) {
   // The editor exports the active page; make the chosen one active, as choosing it there would.
   Project->SetActivePage(Page);
   RenderPageToFile(*Page, Out, Render);
-  return ExitOk;
+  return ReportMissingFiles("render", A.Has(QStringLiteral("strict")));
 }
 
 const char* RenderUsageText() { return RenderUsage; }

@@ -38,7 +38,9 @@ constexpr const char* SheetUsage =
     "  --spacing S           space between copies (default 5mm)\n"
     "  --page N              page number, from 1 (default: the active page)\n"
     "  --quality Q           JPEG quality 1 … 100 (default 90)\n"
-    "  --force               overwrite OUT (and every existing member of a series)\n";
+    "  --force               overwrite OUT (and every existing member of a series)\n"
+    "  --strict              exit 1 when a photo is missing or unreadable (named on stderr either\n"
+    "                        way; the sheets are written with its placeholder)\n";
 
 constexpr int32_t MaxCliCopies = 100;
 constexpr int32_t DefaultJpegQuality = 90;
@@ -81,7 +83,7 @@ TPrintCropMarks ReadMarks(const TCliArgs& A) {
 }
 
 int Run(const QStringList& Args) {
-  const TCliArgs A(Args, {"force"},
+  const TCliArgs A(Args, {"force", "strict"},
                    {"output", "paper", "dpi", "orientation", "copies", "marks", "margin-h", "margin-v", "spacing",
                     "page", "quality"});
   if (A.Help()) {
@@ -177,7 +179,7 @@ int Run(const QStringList& Args) {
   if (!Ok) FailJob(Result.Error);
   if (Result.Layout.Warning)
     std::fputs("mozaro-cli sheet: warning: the collage was resized to fit on the sheet\n", stderr);
-  return ExitOk;
+  return ReportMissingFiles("sheet", A.Has(QStringLiteral("strict")));
 }
 
 }  // namespace

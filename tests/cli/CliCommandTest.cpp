@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "storage/Archive.h"
 
 namespace mozaro::test {
 namespace {
@@ -172,6 +175,69 @@ TEST_F(Cli, ExistingOutputsAreReplacedOnlyWithForce) {
   EXPECT_NE(Hash(Project), Before);
   EXPECT_EQ(Run({"render", Project, "-o", Image, "--dpi", "12", "--force"}).Code, 0);
   EXPECT_NE(Hash(Image), Rendered);
+}
+
+// A project whose photo is gone from its archive, or packed but undecodable, is still rendered (with
+// the placeholder) but each such photo is named on stderr by the name it had; --strict exits 1.
+TEST_F(Cli, MissingAndUnreadablePhotosAreNamed) {
+  const QString Project = Path("two.cpf");
+  ASSERT_EQ(Run({"grid", Red, Green, "-o", Project, "--cols", "2", "--rows", "1"}).Code, 0);
+  const QString Unpacked = Path("unpacked");
+  ASSERT_TRUE(QDir().mkpath(Unpacked));
+  const TArchiveResult Read = ExtractArchive(Project, Unpacked);
+  ASSERT_TRUE(Read.Ok()) << Read.Reason.toStdString();
+  // Which stored photo is red.png: the tree names it beside its "Source".
+  QFile Tree(Unpacked + "/Project.son");
+  ASSERT_TRUE(Tree.open(QIODevice::ReadOnly));
+  const QString Son = QString::fromUtf8(Tree.readAll());
+  const qsizetype Source = Son.indexOf(QStringLiteral("v=\"red.png\""));
+  ASSERT_GT(Source, 0) << Son.toStdString();
+  const QString NameTag = QStringLiteral("n=\"Name\" v=\"");
+  const qsizetype NameAt = Son.lastIndexOf(NameTag, Source);
+  ASSERT_GT(NameAt, 0);
+  const qsizetype From = NameAt + NameTag.size();
+  const QString Stored = Son.mid(From, Son.indexOf(u'"', From) - From);
+  ASSERT_TRUE(Read.Names.contains(Stored)) << Stored.toStdString();
+
+  struct TCase {
+    const char* Name;
+    bool Gone;
+  };
+  for (const TCase C : {TCase{"gone", true}, TCase{"garbage", false}}) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TArchiveEntry> Entries;
+    for (const QString& Name : Read.Names) {
+      QString Source = Unpacked + "/" + Name;
+      if (Name == Stored) {
+        if (C.Gone) continue;
+        Source = Text;  // "not an image"
+      }
+      Entries.push_back(TArchiveEntry{Source, Name});
+    }
+    const QString Bad = Path(QStringLiteral("%1.cpf").arg(QLatin1String(C.Name)));
+    ASSERT_TRUE(WriteArchive(Bad, Entries).Ok());
+    const QString Line = QStringLiteral("%1 file: red.png").arg(C.Gone ? "missing" : "unreadable");
+
+    const TRun Render = Run({"render", Bad, "-o", Path(QStringLiteral("%1.png").arg(QLatin1String(C.Name))), "--dpi", "10"});
+    EXPECT_EQ(Render.Code, 0) << Render.Err.toStdString();
+    EXPECT_TRUE(Render.Err.contains(Line)) << Render.Err.toStdString();
+    EXPECT_FALSE(Render.Err.contains("green.png")) << Render.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("%1.png").arg(QLatin1String(C.Name)))));
+    const TRun Strict = Run({"render", Bad, "-o", Path(QStringLiteral("%1-strict.png").arg(QLatin1String(C.Name))),
+                             "--dpi", "10", "--strict"});
+    EXPECT_EQ(Strict.Code, 1);
+    EXPECT_TRUE(Strict.Err.contains(Line)) << Strict.Err.toStdString();
+    const TRun Sheet = Run({"sheet", Bad, "-o", Path(QStringLiteral("%1.pdf").arg(QLatin1String(C.Name))), "--dpi",
+                            "72", "--strict"});
+    EXPECT_EQ(Sheet.Code, 1);
+    EXPECT_TRUE(Sheet.Err.contains(Line)) << Sheet.Err.toStdString();
+  }
+  // Info reads no photo: it names the ones the project lacks.
+  const TRun Info = Run({"info", Path("gone.cpf"), "--strict"});
+  EXPECT_EQ(Info.Code, 1);
+  EXPECT_TRUE(Info.Err.contains("missing file: red.png")) << Info.Err.toStdString();
+  EXPECT_EQ(Run({"info", Path("gone.cpf")}).Code, 0);
+  EXPECT_EQ(Run({"info", Project, "--strict"}).Code, 0);
 }
 
 TEST_F(Cli, GridProjectInfoRenderRoundTrip) {
