@@ -385,6 +385,43 @@ class TMainFlowsTest : public QObject {
     QCOMPARE(Boxes, 0);
   }
 
+  // A plain save over a file another program changed since the open asks first; "Нет" keeps that
+  // file and the document unsaved, "Да" writes.
+  void SV14_ASaveOverAnotherProgramsChangesAsks() {
+    const QString File = MakeProject(Work, QStringLiteral("shared.cpf"));
+    QVERIFY(Main->DoOpenProject(File));
+    TGR32_CoreProject& P = Main->Project();
+    LayerRef(P, 0).SetAngle(30);
+    // Unchanged on disk: saved without a question.
+    QVERIFY(Main->DoSaveProject(TSaveDialogType::sdtProject));
+    LayerRef(P, 0).SetAngle(60);
+    {
+      QFile Other(File);
+      QVERIFY(Other.open(QIODevice::Append));
+      Other.write("another program was here");
+    }
+    const QByteArray Theirs = [&] {
+      QFile F(File);
+      return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }();
+    QString Asked;
+    auto No = WhenModal(QStringLiteral("WMessageBox"), [&](QWidget* W) {
+      Asked = W->findChild<QLabel*>(QStringLiteral("WLabel"))->text();
+      ClickButton(W, QStringLiteral("WNo"));
+    });
+    QVERIFY(!Main->DoSaveProject(TSaveDialogType::sdtProject));
+    QVERIFY(No->Handled);
+    QVERIFY2(Asked.contains(Msg(u"LANG_FILE_CHANGED")), qPrintable(Asked));
+    QFile Kept(File);
+    QVERIFY(Kept.open(QIODevice::ReadOnly));
+    QCOMPARE(Kept.readAll(), Theirs);
+    QVERIFY(!P.Saved());
+    auto Yes = WhenModal(QStringLiteral("WMessageBox"), [](QWidget* W) { ClickButton(W, QStringLiteral("WYes")); });
+    QVERIFY(Main->DoSaveProject(TSaveDialogType::sdtProject));
+    QVERIFY(Yes->Handled);
+    QVERIFY(P.Saved());
+  }
+
   // "Save as" starts at the project's own file; a new project's name goes in the folder last used.
   void SaveAsStartsWhereTheProjectIs() {
     const QString New = TGR32_CoreProject::DefaultProjectName() + QStringLiteral(".cpf");

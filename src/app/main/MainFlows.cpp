@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -462,7 +463,10 @@ void TWMozaroMain::DoCreateProject() {
   if (Busy() || !AskSaveChanges()) return;
   FLayer.reset();
   const bool Made = NewProjectWizard ? NewProjectWizard() : RunNewProjectWizard(this, Project(), FView);
-  if (Made) FReportedFiles.clear();
+  if (Made) {
+    FReportedFiles.clear();
+    FFileStamp.clear();
+  }
   if (Made && FGallery) FGallery->setCurrentIndex(1);
   ClearMissingFileList();
   DoRefresh();
@@ -495,7 +499,10 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
       // The clipboard's layer belonged to the document that is gone; a failed open keeps both.
       FLayer.reset();
       FReportedFiles.clear();
-      if (!Template) RememberProject(P.Path());
+      if (Template)
+        FFileStamp.clear();
+      else
+        RememberProject(P.Path());
     } else {
       Why = P.LastError();
     }
@@ -512,7 +519,33 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
   return Ok;
 }
 
+namespace {
+
+/// What tells one version of a file from another cheaply: its size, modification time and a hash
+/// of its first and last mebibyte. Empty when the file cannot be read.
+QByteArray FileStamp(const QString& Path) {
+  QFile File(Path);
+  if (!File.open(QIODevice::ReadOnly)) return {};
+  constexpr qint64 Part = qint64(1) << 20;
+  QCryptographicHash Hash(QCryptographicHash::Sha256);
+  const qint64 Size = File.size();
+  Hash.addData(QByteArray::number(Size) + ' ' +
+               QByteArray::number(QFileInfo(File).lastModified().toMSecsSinceEpoch()) + ' ');
+  Hash.addData(File.read(Part));
+  if (Size > Part && File.seek(std::max(Part, Size - Part))) Hash.addData(File.read(Part));
+  return Hash.result();
+}
+
+}  // namespace
+
+bool TWMozaroMain::MayOverwriteProjectFile(const QString& File) {
+  if (FFileStamp.isEmpty() || !QFileInfo::exists(File) || FileStamp(File) == FFileStamp) return true;
+  return TWMessageBox::Ask(this, Msg(u"LANG_WARNING"),
+                           QStringLiteral("%1\n%2").arg(QFileInfo(File).fileName(), Msg(u"LANG_FILE_CHANGED")));
+}
+
 void TWMozaroMain::RememberProject(const QString& File) {
+  FFileStamp = FileStamp(File);
   FProjects.AddProject(File);
   if (!FProjects.SaveSon(FProjectsFile)) qWarning("recent projects: cannot write %s", qPrintable(FProjectsFile));
   RegWriteString(QString::fromLatin1(ProjectFolderValue), QFileInfo(File).absolutePath());
@@ -604,7 +637,7 @@ bool TWMozaroMain::DoSaveProject(TSaveDialogType Types) {
     case TSaveDialogType::sdtProject:
       if (P.Path() != TGR32_CoreProject::DefaultProjectName() && !P.Path().isEmpty() &&
           !IsTemplateFile(P.Path())) {
-        if (!P.Saved()) Wrote = SaveProjectTo(P.Path());
+        if (!P.Saved() && MayOverwriteProjectFile(P.Path())) Wrote = SaveProjectTo(P.Path());
         break;
       }
       [[fallthrough]];

@@ -234,8 +234,12 @@ class TWMozaroMain : public QMainWindow {
   void OpenPending();
   QString DefaultOpenFile(const QString& Caption, const QString& Filter);
   QString DefaultSaveFile(const QString& Caption, const QString& Filter);
-  /// A project opened or saved: first in the recent list, its folder the one file dialogs start in.
+  /// A project opened or saved: first in the recent list, its folder the one file dialogs start in,
+  /// its file's stamp kept to notice another program's changes before the next save.
   void RememberProject(const QString& File);
+  /// True when the document's file is as this program last read or wrote it, or the user agrees to
+  /// overwrite another program's version ("LANG_FILE_CHANGED").
+  bool MayOverwriteProjectFile(const QString& File);
   void CreateMenus();
   void CreateToolBar();
   void CreateCentre();
@@ -267,6 +271,7 @@ class TWMozaroMain : public QMainWindow {
   bool FMissingQueued = false;
   QList<TMissingFile> FMissingFiles;  // taken for the queued missing-files report
   QSet<QString> FReportedFiles;       // reported for the document shown
+  QByteArray FFileStamp;              // of the document's file when last read or written
   QStringList FPendingDocuments;
   QIcon FLockIcons[2];
   /// Commands whose window is not part of the program yet: kept disabled by the refresh.

@@ -62,6 +62,8 @@ constexpr TMessageEntry Entries[] = {
     {u"LANG_KB", u"Strings", u"Кб"},
     // The replace confirmation of our save dialogs (the platform dialog is not trusted to ask).
     {u"LANG_FILE_REPLACE", u"Strings", u"Файл уже существует. Заменить его?"},
+    // A plain save over a project file that another program changed since it was opened or saved.
+    {u"LANG_FILE_CHANGED", u"Strings", u"Файл был изменён другой программой. Перезаписать?"},
     // A help page or address that no program of the desktop opens; the address follows.
     {u"LANG_OPEN_NO_PROGRAM", u"Strings", u"Не найдена программа, которая может это открыть:"},
     // Photos of a document that are there but cannot be decoded (the missing ones are "not found").
