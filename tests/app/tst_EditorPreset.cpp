@@ -210,11 +210,14 @@ class TestEditorPreset : public QObject {
     });
   }
 
-  void Screenshot() {
+  // The window looks as it did (a golden at a tolerance), and every control has a name.
+  void LooksAsItDidAndEveryControlIsNamed() {
     Run([](QWidget* D) {
       List(D)->setCurrentRow(4);
       QTRY_VERIFY(Ok(D)->isEnabled());
-      QVERIFY(!mozaro::test::SaveScreenshot(D, QStringLiteral("EditorPreset")).isEmpty());
+      QString Report;
+      QVERIFY2(mozaro::test::MatchesGolden(mozaro::test::GrabWindow(D), QStringLiteral("EditorPreset"), &Report), qPrintable(Report));
+      mozaro::test::SaveScreenshot(D, QStringLiteral("EditorPreset"));
       QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(D).join(u','), QString());
       Get<QPushButton>(D, "WCancel")->click();
     });

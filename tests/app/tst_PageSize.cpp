@@ -281,10 +281,13 @@ class TestPageSize : public QObject {
     });
   }
 
-  void Screenshot() {
+  // The window looks as it did (a golden at a tolerance), and every control has a name.
+  void LooksAsItDidAndEveryControlIsNamed() {
     Run([](QWidget* D) {
       QTRY_VERIFY(Ok(D)->isEnabled());
-      QVERIFY(!mozaro::test::SaveScreenshot(D, QStringLiteral("PageSize")).isEmpty());
+      QString Report;
+      QVERIFY2(mozaro::test::MatchesGolden(mozaro::test::GrabWindow(D), QStringLiteral("PageSize"), &Report), qPrintable(Report));
+      mozaro::test::SaveScreenshot(D, QStringLiteral("PageSize"));
       QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(D).join(u','), QString());
       Get<QPushButton>(D, "WCancel")->click();
     });

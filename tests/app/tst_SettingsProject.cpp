@@ -216,15 +216,20 @@ class TestSettingsProject : public QObject {
     QCOMPARE(Get<QSpinBox>(&D, "WHistoryDepthValue")->accessibleName(), QStringLiteral("Undo steps:"));
   }
 
-  void Screenshot() {
+  // Both pages look as they did (goldens at a tolerance), and every control has a name.
+  void LooksAsItDidAndEveryControlIsNamed() {
     TWSettignsProject D;
     D.Refresh(*Project);
     D.show();
     QVERIFY(QTest::qWaitForWindowExposed(&D));
-    QVERIFY(!mozaro::test::SaveScreenshot(&D, QStringLiteral("SettignsProject")).isEmpty());
+    for (const char* Name : {"SettignsProject", "SettignsProject-2"}) {
+      if (QByteArray(Name).endsWith("-2")) Get<QTabWidget>(&D, "WPageControl")->setCurrentIndex(1);
+      QString Report;
+      QVERIFY2(mozaro::test::MatchesGolden(mozaro::test::GrabWindow(&D), QString::fromLatin1(Name), &Report),
+               qPrintable(Report));
+      mozaro::test::SaveScreenshot(&D, QString::fromLatin1(Name));
+    }
     QCOMPARE(mozaro::test::ControlsWithoutAccessibleName(&D).join(u','), QString());
-    Get<QTabWidget>(&D, "WPageControl")->setCurrentIndex(1);
-    QVERIFY(!mozaro::test::SaveScreenshot(&D, QStringLiteral("SettignsProject-2")).isEmpty());
   }
 };
 
