@@ -104,7 +104,7 @@ class TCheckUpdateTest : public QObject {
     QCOMPARE(UpdateAddress(), QStringLiteral("http://127.0.0.1:1/x.txt"));
   }
 
-  void TheVersionLineIsReadStrictly_data() {
+  void MI04_TheVersionLineIsReadStrictly_data() {
     QTest::addColumn<QByteArray>("File");
     QTest::addColumn<TVerdict>("Verdict");
     QTest::newRow("own version with blanks") << QByteArray(" 3.17 \n") << Old;
@@ -127,7 +127,7 @@ class TCheckUpdateTest : public QObject {
     QTest::newRow("blank lines only") << QByteArray("\n\r\n") << Failed;
     QTest::newRow("not UTF-8") << QByteArray("3.18\n\xFF\xFE\n") << Failed;
   }
-  void TheVersionLineIsReadStrictly() {
+  void MI04_TheVersionLineIsReadStrictly() {
     QFETCH(QByteArray, File);
     QFETCH(TVerdict, Verdict);
     const auto Offer = ParseUpdateFile(File);
@@ -144,7 +144,7 @@ class TCheckUpdateTest : public QObject {
 
   // ---- over the network: one request each, the designed failures
 
-  void EachCheckSendsOneRequest_data() {
+  void MI04_EachCheckSendsOneRequest_data() {
     QTest::addColumn<QByteArray>("Answer");
     QTest::addColumn<TVerdict>("Verdict");
     QTest::addColumn<int>("Code");
@@ -157,7 +157,7 @@ class TCheckUpdateTest : public QObject {
     QTest::newRow("10 MB undeclared") << TUpdateServer::Http(200, "3.18\n" + QByteArray(10 << 20, 'x'), false) << Failed
                                       << 200;
   }
-  void EachCheckSendsOneRequest() {
+  void MI04_EachCheckSendsOneRequest() {
     QFETCH(QByteArray, Answer);
     QFETCH(TVerdict, Verdict);
     QFETCH(int, Code);
@@ -202,7 +202,7 @@ class TCheckUpdateTest : public QObject {
 
   // ---- the window
 
-  void ANewerVersionShowsTheChangesAsPlainText() {
+  void MI04_ANewerVersionShowsTheChangesAsPlainText() {
     TUpdateServer Server;
     Server.Answer = TUpdateServer::Http(200, "3.18\r\n2026-02-01\r\nA <b>bold</b>\r\nB\r\n");
     qputenv(EnvUpdateAddress, Server.Url().toUtf8());

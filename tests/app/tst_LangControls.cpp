@@ -290,7 +290,7 @@ class TLangControlsTest : public QObject {
     QCOMPARE(Text.count(), 0);
   }
 
-  void ItemIndexStoredWinsOnlyWhenValid_data() {
+  void LG07_ItemIndexStoredWinsOnlyWhenValid_data() {
     QTest::addColumn<QString>("Stored");
     QTest::addColumn<int>("Expected");
     QTest::addColumn<bool>("Warns");
@@ -302,7 +302,7 @@ class TLangControlsTest : public QObject {
     QTest::newRow("overflow") << QStringLiteral("99999999999") << 1 << true;
     QTest::newRow("blank") << QStringLiteral("   ") << 1 << false;
   }
-  void ItemIndexStoredWinsOnlyWhenValid() {
+  void LG07_ItemIndexStoredWinsOnlyWhenValid() {
     QFETCH(QString, Stored);
     QFETCH(int, Expected);
     QFETCH(bool, Warns);
@@ -316,7 +316,7 @@ class TLangControlsTest : public QObject {
     QCOMPARE(S.Combo->itemText(0), QStringLiteral("A"));
   }
 
-  void LinesReplacedNeverAdded() {
+  void LG07_LinesReplacedNeverAdded() {
     TSample S;
     TQvo_Lang Lang;
     QList<QPair<QString, QString>> Leaves;
@@ -381,7 +381,7 @@ class TLangControlsTest : public QObject {
 
   // Sizes, positions, visibility, enabling and styles in a language file are read and ignored: Qt's
   // layouts size the windows, and no translation may hide, disable or shrink a control.
-  void NonTextTagsAreIgnoredAndTheWindowStaysUsable() {
+  void LG06_NonTextTagsAreIgnoredAndTheWindowStaysUsable() {
     TSample S;
     S.Window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&S.Window));
@@ -415,7 +415,7 @@ class TLangControlsTest : public QObject {
   }
 
   // A hostile caption is cut to the cap and cleaned; printf-like texts are shown as they are.
-  void HostileTextsAreCappedAndShownLiterally() {
+  void LG04_LG05_HostileTextsAreCappedAndShownLiterally() {
     TSample S;
     TQvo_Lang Lang;
     QString Huge = QString(1024 * 1024, u'x');

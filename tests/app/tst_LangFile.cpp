@@ -84,7 +84,7 @@ class TLangFileTest : public QObject {
 
   // ---- start-up (first: the program-wide language is still empty) ----
 
-  void WithoutTheFileRussianAfterTheErrorBox() {
+  void LG01_WithoutTheFileRussianAfterTheErrorBox() {
     QTemporaryDir Empty;
     UseBaseFolder(Empty.path());
     bool Read = true;
@@ -96,7 +96,7 @@ class TLangFileTest : public QObject {
     QCOMPARE(MsgWith(u"LANG_PROJECT_NAME", QStringLiteral("a.cpf")), QStringLiteral("Проект: a.cpf"));
   }
 
-  void AFileWithSomeKeysKeepsTheRestRussian() {
+  void LG03_AFileWithSomeKeysKeepsTheRestRussian() {
     QTemporaryDir Data;
     TQvo_Lang Partial;
     Partial.SaveValue(u"Strings", u"LANG_WARNING", QStringLiteral("Achtung"));

@@ -111,7 +111,7 @@ TEST_F(QvoLangTest, ReadingDoesNotCheckTheRootName) {
 
 // A failed read clears the file name but keeps the tree in use: a bad file never leaves half a
 // translation, and never wipes out the good one read before.
-TEST_F(QvoLangTest, FailedReadKeepsThePreviousTreeAndClearsTheName) {
+TEST_F(QvoLangTest, LG02_LG08_FailedReadKeepsThePreviousTreeAndClearsTheName) {
   QByteArray Deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   for (int I = 0; I < 10000; ++I) Deep += "<t n=\"a\">";
   for (int I = 0; I < 10000; ++I) Deep += "</t>";
@@ -140,7 +140,7 @@ TEST_F(QvoLangTest, FailedReadKeepsThePreviousTreeAndClearsTheName) {
   }
 }
 
-TEST_F(QvoLangTest, InvalidUtf8IsRefusedWhole) {
+TEST_F(QvoLangTest, LG02_InvalidUtf8IsRefusedWhole) {
   TQvo_Lang Lang;
   const QString Path = WriteBytes(QStringLiteral("Bytes.son"),
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t n=\"TQvo_Lang\"><t n=\"Strings\">"
@@ -149,7 +149,7 @@ TEST_F(QvoLangTest, InvalidUtf8IsRefusedWhole) {
   EXPECT_EQ(Lang.Group(u"Strings"), nullptr) << "nothing of a refused file is kept";
 }
 
-TEST_F(QvoLangTest, DuplicateGroupsAndKeysFirstOneWins) {
+TEST_F(QvoLangTest, LG08_DuplicateGroupsAndKeysFirstOneWins) {
   TSonTag Root(QStringLiteral("TQvo_Lang"));
   TSonTag& First = Root.CreateTag(QStringLiteral("Strings"));
   First.Add(QStringLiteral("LANG_KB"), QStringLiteral("first"));
@@ -161,7 +161,7 @@ TEST_F(QvoLangTest, DuplicateGroupsAndKeysFirstOneWins) {
   EXPECT_EQ(Lang.Value(u"Strings", u"LANG_SIZE", QStringLiteral("default")), QStringLiteral("default"));
 }
 
-TEST_F(QvoLangTest, TextsAreCleanedAndCapped) {
+TEST_F(QvoLangTest, LG04_TextsAreCleanedAndCapped) {
   const QString Huge(1024 * 1024, u'x');
   struct TCase {
     QString Stored;
