@@ -12,6 +12,11 @@
 #include <atomic>
 #include <thread>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/main/FileTypes.h"
@@ -139,6 +144,81 @@ class TStartupPartsTest : public QObject {
     QVERIFY(QDir().mkpath(Linked));
     QVERIFY(QFile::link(Folder.absoluteFilePath(), Linked + QStringLiteral("/mozaro-%1").arg(::getuid())));
     QCOMPARE(TSingleInstance::PrivateFolder(Linked), QString());
+  }
+
+  // Hand-over messages that are no document of this user open nothing: too long, not an absolute
+  // path of a regular file, broken text, or sent by another user (who cannot even connect).
+  void MI02_BadHandOversOpenNothing_data() {
+    QTest::addColumn<QByteArray>("Message");
+    QTest::addColumn<bool>("OtherUser");
+    const QByteArray Doc = QFile::encodeName(QDir::tempPath() + QStringLiteral("/real.cpf"));
+    QTest::newRow("oversized") << QByteArray(70 * 1024, 'a') << false;
+    QTest::newRow("oversized with a newline") << (Doc + QByteArray(70 * 1024, 'a') + '\n') << false;
+    QTest::newRow("relative path") << QByteArray("real.cpf\n") << false;
+    QTest::newRow("a folder") << (QFile::encodeName(QDir::tempPath()) + '\n') << false;
+    QTest::newRow("NUL inside") << (Doc + QByteArray(1, '\0') + "x\n") << false;
+    QTest::newRow("not UTF-8") << (QFile::encodeName(QDir::tempPath()) + "/\xff\xfe.cpf\n") << false;
+    QTest::newRow("another user") << (Doc + '\n') << true;
+  }
+  void MI02_BadHandOversOpenNothing() {
+    QFETCH(QByteArray, Message);
+    QFETCH(bool, OtherUser);
+    if (OtherUser && ::getuid() != 0) QSKIP("acting as another user needs root (CI runs as root)");
+    const QString Name = QDir::tempPath() + QStringLiteral("/instance-mi02");
+    qputenv("MOZARO_INSTANCE", QFile::encodeName(Name));
+    QFile Real(QDir::tempPath() + QStringLiteral("/real.cpf"));
+    QVERIFY(Real.open(QIODevice::WriteOnly));
+    Real.close();
+    TSingleInstance Server;
+    QVERIFY(Server.Acquire());
+    QSignalSpy Received(&Server, &TSingleInstance::DocumentReceived);
+    // The client is a child process with raw sockets: it can take another user's id. Everything it
+    // needs is made before the fork (the child of a threaded process may not allocate).
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray Path = QFile::encodeName(Name);
+    std::memcpy(Address.sun_path, Path.constData(), std::min<size_t>(Path.size(), sizeof Address.sun_path - 1));
+    // The child's verdict comes through a pipe (children may be reaped by the process's own handler).
+    int Pipe[2];
+    QCOMPARE(::pipe(Pipe), 0);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      const auto Done = [&](char Code) {
+        (void)::write(Pipe[1], &Code, 1);
+        ::_exit(0);
+      };
+      if (OtherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) Done('3');
+      const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (::connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address) != 0) Done(OtherUser ? '0' : '4');
+      if (OtherUser) Done('5');  // another user must not get through
+      const char* Data = Message.constData();
+      for (qsizetype Left = Message.size(); Left > 0;) {
+        const ssize_t N = ::write(Fd, Data, size_t(Left));
+        if (N <= 0) break;
+        Data += N;
+        Left -= N;
+      }
+      ::close(Fd);
+      Done('0');
+    }
+    QVERIFY(Child > 0);
+    ::close(Pipe[1]);
+    ::fcntl(Pipe[0], F_SETFL, O_NONBLOCK);
+    char Verdict = 0;
+    // The macro evaluates its condition again at the end: the byte read once stays read.
+    QTRY_VERIFY_WITH_TIMEOUT(Verdict != 0 || ::read(Pipe[0], &Verdict, 1) == 1, 10000);
+    ::close(Pipe[0]);
+    ::waitpid(Child, nullptr, WNOHANG);
+    QCOMPARE(Verdict, '0');
+    QTest::qWait(100);
+    QCOMPARE(Received.count(), 0);
+    // The server still answers a good hand-over afterwards.
+    std::atomic<int> Answered{-1};
+    std::thread Client([&] { Answered = TSingleInstance::HandOver(Real.fileName()) ? 1 : 0; });
+    QTRY_VERIFY_WITH_TIMEOUT(Answered != -1, 10000);
+    Client.join();
+    QCOMPARE(Answered.load(), 1);
+    QCOMPARE(Received.count(), 1);
   }
 
   void StaleSocketDoesNotPreventStarting() {
