@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdlib>
 
 #include "app/toolkit/ColorChoice.h"
 #include "app/toolkit/DialogSaved.h"
@@ -34,6 +37,8 @@ namespace {
 
 QString ConfigRoot() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
 QString SettingsFile() { return ConfigRoot() + QStringLiteral("/Tessaly/Mozaro.conf"); }
+/// Writes of each settings writer in ST08_TwoWritersLoseNothing.
+constexpr int WriterRounds = 200;
 
 /// Every file and folder under the configuration root.
 QStringList ConfigContents() {
@@ -49,6 +54,17 @@ class TToolkitTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // A second copy of this binary started by ST08_TwoWritersLoseNothing: it writes its key many
+    // times into the configuration folder it is given, then ends.
+    const QByteArray Writer = qgetenv("MOZARO_SETTINGS_WRITER");
+    if (Writer.isEmpty()) return;
+    qputenv("XDG_CONFIG_HOME", qgetenv("MOZARO_SETTINGS_CONFIG"));
+    bool Ok = true;
+    for (int I = 1; I <= WriterRounds; ++I)
+      Ok = RegWriteString(QString::fromLatin1(Writer), QString::number(I)) && Ok;
+    std::exit(Ok ? 0 : 1);
+  }
   void init() {
     QDir(ConfigRoot()).removeRecursively();
     QDir().mkpath(ConfigRoot());
@@ -95,6 +111,60 @@ class TToolkitTest : public QObject {
     QVERIFY(RegWriteString(Name, Value));
     QCOMPARE(RegReadString(Name, QStringLiteral("default")), Value);
     QVERIFY(QFile::exists(SettingsFile()));
+  }
+
+  // ST-08: two programs writing their settings at once lose nothing of each other's (the file is
+  // rewritten under a lock).
+  void ST08_TwoWritersLoseNothing() {
+    QVERIFY(RegWriteString(QStringLiteral("Skin"), QStringLiteral("kept")));
+    QList<QProcess*> Writers;
+    for (const char* Key : {"WriterA", "WriterB"}) {
+      auto* P = new QProcess(this);
+      QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+      Env.insert(QStringLiteral("MOZARO_SETTINGS_WRITER"), QString::fromLatin1(Key));
+      Env.insert(QStringLiteral("MOZARO_SETTINGS_CONFIG"), ConfigRoot());
+      P->setProcessEnvironment(Env);
+      P->start(QCoreApplication::applicationFilePath(), QStringList());
+      Writers << P;
+    }
+    for (QProcess* P : Writers) {
+      QVERIFY(P->waitForFinished(120000));
+      QCOMPARE(P->exitStatus(), QProcess::NormalExit);
+      QCOMPARE(P->exitCode(), 0);
+    }
+    qDeleteAll(Writers);
+    QCOMPARE(RegReadString(QStringLiteral("WriterA"), QString()), QString::number(WriterRounds));
+    QCOMPARE(RegReadString(QStringLiteral("WriterB"), QString()), QString::number(WriterRounds));
+    QCOMPARE(RegReadString(QStringLiteral("Skin"), QString()), QStringLiteral("kept"));
+  }
+
+  // ST-02, ST-04: a damaged settings file costs only the keys it damages; a value Qt cannot turn
+  // into text (a variant of an unknown type) reads as the default.
+  void ST02_ST04_DamagedSettingsGiveDefaultsPerKey_data() {
+    QTest::addColumn<QByteArray>("Damage");
+    QTest::newRow("brackets") << QByteArray("[[[\n");
+    QTest::newRow("bad escape") << QByteArray("%ZZ=1\nBroken%ZZ\n");
+    QTest::newRow("no equals sign") << QByteArray("just some words\n");
+    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe=\x00\n", 9);
+    QTest::newRow("unknown variant") << QByteArray("Skin=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x10NoSuchType)\n");
+  }
+  void ST02_ST04_DamagedSettingsGiveDefaultsPerKey() {
+    QFETCH(QByteArray, Damage);
+    QVERIFY(RegWriteString(QStringLiteral("ImageView.Path"), QStringLiteral("/photos")));
+    QFile File(SettingsFile());
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    const QByteArray Good = File.readAll();
+    File.close();
+    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Good + Damage + "[General]\nLastPageWidth=210\n");
+    File.close();
+    QCOMPARE(RegReadString(QStringLiteral("ImageView.Path"), QStringLiteral("default")), QStringLiteral("/photos"));
+    QCOMPARE(RegReadString(QStringLiteral("LastPageWidth"), QStringLiteral("default")), QStringLiteral("210"));
+    QCOMPARE(RegReadString(QStringLiteral("Skin"), QStringLiteral("default")), QStringLiteral("default"));
+    // The next write goes through and keeps what could be read.
+    QVERIFY(RegWriteString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Silver/")));
+    QCOMPARE(RegReadString(QStringLiteral("Skin"), QStringLiteral("default")), QStringLiteral("Skin/Office 2007 Silver/"));
+    QCOMPARE(RegReadString(QStringLiteral("ImageView.Path"), QStringLiteral("default")), QStringLiteral("/photos"));
   }
 
   void AFailedWriteIsReportedOnceAndNotAsSuccess() {

@@ -47,8 +47,10 @@ QString RegReadString(const QString& SubKey, const QString& ValueName, const QSt
   // no file behind; the file-existence check skips even the attempt.
   const QString File = SettingsFile(Company, Program);
   if (!QFileInfo::exists(File)) return Default;
+  // A malformed line costs only its own keys: Qt reads the rest of the file and flags the format
+  // error, which must not turn every setting into its default.
   QSettings Settings(File, QSettings::IniFormat);
-  if (Settings.status() != QSettings::NoError) return Default;
+  if (Settings.status() == QSettings::AccessError) return Default;
   const QVariant Value = Settings.value(ValueName);
   if (!Value.isValid() || !Value.canConvert<QString>()) return Default;
   return Value.toString();
