@@ -344,6 +344,41 @@ class TMainFlowsTest : public QObject {
     QCOMPARE(P.Path(), Other);
   }
 
+  // MI-03: a drop of hundreds of files takes the first hundred as one undo step; what is no photo
+  // (text, an address, a folder) is named on its own, and the rest beyond the bound is counted.
+  void MI03_AHugeDropIsBoundedAndEachRefusalNamed() {
+    QVERIFY(Main->DoOpenProject(MakeProject(Work, QStringLiteral("many.cpf"))));
+    TGR32_CoreProject& P = Main->Project();
+    const int Before = P.ActivePage()->Layers().Count();
+    const QString Photo = WritePhoto(Work + QStringLiteral("/one.png"), 16, 12, qRgb(9, 9, 9));
+    QStringList Files{Work + QStringLiteral("/notes.txt"), QStringLiteral("https://example.org/photo.jpg"), Work};
+    QFile Text(Files[0]);
+    QVERIFY(Text.open(QIODevice::WriteOnly));
+    Text.write("not a picture");
+    Text.close();
+    for (int I = 0; I < 300; ++I) {
+      const QString Link = Work + QStringLiteral("/p%1.png").arg(I);
+      QVERIFY(QFile::link(Photo, Link));
+      Files << Link;
+    }
+    QString Said;
+    auto Seen = WhenModal(QStringLiteral("WMessage"), [&](QWidget* W) {
+      Said = static_cast<QMessageBox*>(W)->text();
+      static_cast<QDialog*>(W)->accept();
+    });
+    const int UndoBefore = P.History().Count();
+    Main->DropFiles(Files, QPoint(100, 100));
+    QTRY_VERIFY(Seen->Handled);
+    for (const QString& Name : {QStringLiteral("notes.txt"), QStringLiteral("photo.jpg"), QFileInfo(Work).fileName()})
+      QVERIFY2(Said.contains(Name), qPrintable(Said));
+    QVERIFY2(Said.contains(QStringLiteral("(203)")), qPrintable(Said));
+    QCOMPARE(P.ActivePage()->Layers().Count(), Before + 97);
+    QCOMPARE(P.History().Count(), UndoBefore + 1);
+    Main->DoUndo();
+    QCOMPARE(P.ActivePage()->Layers().Count() - Before, 97);  // logically deleted, kept for redo
+    QCOMPARE(LayerAt(P, 2), nullptr);
+  }
+
   // A photo the project lacks, or holds but cannot decode, is reported after the open by the name
   // the user gave it and its page, and the two cases are told apart.
   void OpenedProjectNamesItsBadPhotos_data() {
