@@ -212,6 +212,7 @@ class TestEditorPreset : public QObject {
 
   // The window looks as it did (a golden at a tolerance), and every control has a name.
   void LooksAsItDidAndEveryControlIsNamed() {
+    mozaro::test::UsePlainLook();
     Run([](QWidget* D) {
       List(D)->setCurrentRow(4);
       QTRY_VERIFY(Ok(D)->isEnabled());

@@ -283,6 +283,7 @@ class TestPageSize : public QObject {
 
   // The window looks as it did (a golden at a tolerance), and every control has a name.
   void LooksAsItDidAndEveryControlIsNamed() {
+    mozaro::test::UsePlainLook();
     Run([](QWidget* D) {
       QTRY_VERIFY(Ok(D)->isEnabled());
       QString Report;

@@ -218,6 +218,7 @@ class TestSettingsProject : public QObject {
 
   // Both pages look as they did (goldens at a tolerance), and every control has a name.
   void LooksAsItDidAndEveryControlIsNamed() {
+    mozaro::test::UsePlainLook();
     TWSettignsProject D;
     D.Refresh(*Project);
     D.show();

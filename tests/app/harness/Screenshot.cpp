@@ -1,9 +1,11 @@
 // Screenshots of windows in tests.
 #include "harness/Screenshot.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -95,6 +97,11 @@ bool MatchesGolden(const QImage& ActualImage, const QString& Name, QString* Repo
                 Expected, Diff);
   }
   return true;
+}
+
+void UsePlainLook() {
+  qApp->setStyleSheet(QString());
+  qApp->setPalette(qApp->style()->standardPalette());
 }
 
 }  // namespace mozaro::test

@@ -14,6 +14,10 @@ QString ScreenshotDir();
 /// The window as it would be painted (QWidget::grab), in ARGB32.
 QImage GrabWindow(QWidget* Window);
 
+/// Puts the application's look back to Qt's own (no skin's style sheet or palette), so a golden does
+/// not depend on which case of the run applied a skin before.
+void UsePlainLook();
+
 /// Writes Window's picture to ScreenshotDir()/Name.png; the file name, or empty on failure.
 QString SaveScreenshot(QWidget* Window, const QString& Name);
 
