@@ -207,12 +207,12 @@ TEST_F(Cli, MissingAndUnreadablePhotosAreNamed) {
     SCOPED_TRACE(C.Name);
     std::vector<TArchiveEntry> Entries;
     for (const QString& Name : Read.Names) {
-      QString Source = Unpacked + "/" + Name;
+      QString File = Unpacked + "/" + Name;
       if (Name == Stored) {
         if (C.Gone) continue;
-        Source = Text;  // "not an image"
+        File = Text;  // "not an image"
       }
-      Entries.push_back(TArchiveEntry{Source, Name});
+      Entries.push_back(TArchiveEntry{File, Name});
     }
     const QString Bad = Path(QStringLiteral("%1.cpf").arg(QLatin1String(C.Name)));
     ASSERT_TRUE(WriteArchive(Bad, Entries).Ok());
