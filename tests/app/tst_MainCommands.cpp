@@ -560,6 +560,33 @@ class TMainCommandsTest : public QObject {
     QCOMPARE(L->Picture().GetNormalizeName(), Blank);
   }
 
+  // Arrow keys on the page move the selected photo; a run of presses is one undo step, and a locked
+  // photo stays where it is.
+  void ArrowKeysNudgeTheSelectionAsOneUndoStep() {
+    TGR32_CoreLayer* L = LiveLayers(P())[0];
+    Select(L);
+    ProjectView& View = Main->View();
+    View.setFocus();
+    QTRY_VERIFY(View.hasFocus());
+    const TFloatRect Before = L->Location();
+    const int Steps = P().History().Count();
+    for (int I = 0; I < 3; ++I) QTest::keyClick(&View, Qt::Key_Right);
+    QTest::keyClick(&View, Qt::Key_Down, Qt::ShiftModifier);
+    const TFloatRect After = L->Location();
+    QVERIFY(After.Left > Before.Left && After.Top > Before.Top);
+    // Shift moves ten times as far as a plain press.
+    QVERIFY(qAbs((After.Top - Before.Top) - 10.0f / 3.0f * (After.Left - Before.Left)) < 0.01f);
+    QCOMPARE(After.Right - After.Left, Before.Right - Before.Left);
+    QCOMPARE(P().History().Count(), Steps + 1);
+    // The window follows once the page is painted: undo is offered.
+    QTRY_VERIFY(Enabled("WMenuEditUndo"));
+    QVERIFY(Run("WMenuEditUndo"));
+    QCOMPARE(L->Location(), Before);
+    L->SetLock(true);
+    QTest::keyClick(&View, Qt::Key_Left);
+    QCOMPARE(L->Location(), Before);
+  }
+
   // A help page or address that no program opens is named in a message instead of nothing.
   void HelpWithoutAViewerSaysWhereTheFileIs() {
     QString Said;
