@@ -19,6 +19,7 @@
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
 #include "harness/LanguageCheck.h"
+#include "harness/RenderWatch.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -246,12 +247,11 @@ class TestPageSize : public QObject {
     View.show();
     QVERIFY(QTest::qWaitForWindowExposed(&View));
     // The format's one change notice rescales the page.
-    int Changes = 0, WithTheView = 0;
+    mozaro::test::TRenderWatch Watch;
     TGR32_PageFormat& Format = Shown.PageFormat();
     const auto Old = Format.OnRebuild;
     Format.OnRebuild = [&](TGR32_PageFormat& Sender) {
-      ++Changes;
-      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Watch.Count(P);
       Old(Sender);
     };
     TWPageSize Dialog(nullptr, &Manager);
@@ -263,10 +263,8 @@ class TestPageSize : public QObject {
     QVERIFY(Dialog.ExecuteShow(Shown, &View));
     QVERIFY(Result->Handled);
     Format.OnRebuild = Old;
-    QCOMPARE(Changes, 1);
-    QCOMPARE(WithTheView, Changes);
-    QVERIFY(!P.RenderedProgress);
-    QVERIFY(P.RenderedEnable());
+    QCOMPARE(Watch.Changes, 1);
+    QCOMPARE(Watch.Verdict(P), QString());
   }
 
   void EnglishThroughout() {

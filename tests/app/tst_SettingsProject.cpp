@@ -27,6 +27,7 @@
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
 #include "harness/LanguageCheck.h"
+#include "harness/RenderWatch.h"
 
 using namespace mozaro;
 using namespace mozaro::app;
@@ -189,11 +190,10 @@ class TestSettingsProject : public QObject {
     ProjectView View;
     TGR32_CoreProject& P = View.Project();
     P.SetActivePage(&P.Pages().CreatePage());
-    int Changes = 0, WithTheView = 0;
+    mozaro::test::TRenderWatch Watch;
     const auto Old = P.Pages().OnChanged;
     P.Pages().OnChanged = [&](TGR32_CorePage* Sender) {
-      ++Changes;
-      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Watch.Count(P);
       Old(Sender);
     };
     TWSettignsProject D;
@@ -201,10 +201,7 @@ class TestSettingsProject : public QObject {
     Get<QCheckBox>(&D, "WTransformLayerGuideDraw")->toggle();
     QVERIFY(D.Apply(P, &View));
     P.Pages().OnChanged = Old;
-    QVERIFY(Changes > 0);
-    QCOMPARE(WithTheView, Changes);
-    QVERIFY(!P.RenderedProgress);
-    QVERIFY(P.RenderedEnable());
+    QCOMPARE(Watch.Verdict(P), QString());
   }
 
   void EnglishThroughout() {

@@ -31,6 +31,7 @@
 #include "harness/AppHarness.h"
 #include "harness/FormFields.h"
 #include "harness/LanguageCheck.h"
+#include "harness/RenderWatch.h"
 #include "storage/TManagerFolder.h"
 
 using namespace mozaro;
@@ -314,11 +315,10 @@ class TestWizardCreateProject : public QObject {
     P.SetCompanyName(QStringLiteral("Tessaly"));
     P.SetProgramName(QStringLiteral("Mozaro"));
     P.SetActivePage(&P.Pages().CreatePage());
-    int Changes = 0, WithTheView = 0;
+    mozaro::test::TRenderWatch Watch;
     const auto Old = P.Pages().OnChanged;
     P.Pages().OnChanged = [&](TGR32_CorePage* Sender) {
-      ++Changes;
-      if (P.RenderedProgress && !P.RenderedEnable()) ++WithTheView;
+      Watch.Count(P);
       Old(Sender);
     };
     TWWizardCreateProject Wizard(nullptr, &Manager);
@@ -333,10 +333,7 @@ class TestWizardCreateProject : public QObject {
     QVERIFY(Result->Handled);
     P.Pages().OnChanged = Old;
     QCOMPARE(P.Pages().Count(), 2);
-    QVERIFY(Changes > 0);
-    QCOMPARE(WithTheView, Changes);
-    QVERIFY(!P.RenderedProgress);
-    QVERIFY(P.RenderedEnable());
+    QCOMPARE(Watch.Verdict(P), QString());
   }
 
   void EnglishThroughout() {

@@ -42,6 +42,15 @@ class EngineProjectFixture : public ::testing::Test {
     return Page;
   }
 
+  /// An 800 × 600 page shown 1:1 at (20, 20) in an 840 × 640 control (release sizes, hits by the
+  /// layers' rectangles, not their pixels), added and made active: what the input tests drive.
+  TGR32_CorePage& AddPageShownOneToOne() {
+    Host.SetClientSize(TPoint{840, 640});
+    Project.SetDesigned(false);
+    Project.SetLayerAlphaHit(false);
+    return AddPage();
+  }
+
   /// Writes a PNG of W × H filled by Pixel(x, y) into the temporary folder; returns its path.
   template <typename F>
   QString WriteImage(const QString& Name, int W, int H, F&& Pixel) {

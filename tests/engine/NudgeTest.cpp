@@ -21,10 +21,7 @@ class NudgeTest : public EngineProjectFixture {
  protected:
   void SetUp() override {
     EngineProjectFixture::SetUp();
-    Host.SetClientSize(TPoint{840, 640});
-    Project.SetDesigned(false);
-    Project.SetLayerAlphaHit(false);
-    Page = &AddPage();
+    Page = &AddPageShownOneToOne();
     A = &Page->Layers().Add<TGR32_CoreLayer>();
     A->SetLocation(AStart);
     B = &Page->Layers().Add<TGR32_CoreLayer>();

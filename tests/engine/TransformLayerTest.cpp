@@ -25,10 +25,7 @@ class TransformLayerTest : public EngineProjectFixture {
  protected:
   void SetUp() override {
     EngineProjectFixture::SetUp();
-    Host.SetClientSize(TPoint{840, 640});
-    Project.SetDesigned(false);
-    Project.SetLayerAlphaHit(false);
-    Page = &AddPage();
+    Page = &AddPageShownOneToOne();
     Layer = &Page->Layers().Add<TGR32_CoreLayer>();
     Layer->SetLocation(Start);
     Project.History().Clear();

@@ -37,10 +37,7 @@ class TransformToolsTest : public EngineProjectFixture {
 
   void SetUp() override {
     EngineProjectFixture::SetUp();
-    Host.SetClientSize(TPoint{840, 640});
-    Project.SetDesigned(false);
-    Project.SetLayerAlphaHit(false);
-    Page = &AddPage();
+    Page = &AddPageShownOneToOne();
   }
 
   TGR32_CoreLayer& AddLayer(TFloatRect R, float Angle = 0) {

@@ -22,10 +22,7 @@ class UndoDuringDragTest : public EngineProjectFixture {
  protected:
   void SetUp() override {
     EngineProjectFixture::SetUp();
-    Host.SetClientSize(TPoint{840, 640});
-    Project.SetDesigned(false);
-    Project.SetLayerAlphaHit(false);
-    Page = &AddPage();
+    Page = &AddPageShownOneToOne();
     Other = &Page->Layers().Add<TGR32_CoreLayer>();
     Other->SetLocation(OtherPlace);
     Project.History().Clear();
