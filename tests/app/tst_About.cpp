@@ -80,6 +80,7 @@ class TAboutTest : public QObject {
     QStringList Russian;
     const auto Watch = WhenModal(QStringLiteral("WAbout"), [&](QWidget* W) {
       Russian = mozaro::test::CyrillicTexts(W);
+      mozaro::test::SaveScreenshot(W, QStringLiteral("About-english"));
       mozaro::test::ClickButton(W, QStringLiteral("WOk"));
     });
     TWAbout::Run(nullptr);

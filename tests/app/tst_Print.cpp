@@ -265,6 +265,7 @@ class TPrintTest : public QObject {
     Setup(D, *P, 3);
     D.show();
     QVERIFY(QTest::qWaitForWindowExposed(&D));
+    mozaro::test::SaveScreenshot(&D, QStringLiteral("print-dialog-english"));
     QCOMPARE(mozaro::test::CyrillicTexts(&D), QStringList());
     QStringList InSaveDialog, Types;
     const auto Seen = WhenModal(QStringLiteral("SaveDialog"), [&](QWidget* W) {
