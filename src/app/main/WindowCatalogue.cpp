@@ -2,8 +2,12 @@
 #include "app/main/WindowCatalogue.h"
 
 #include "app/dialogs/About.h"
+#include "app/dialogs/BrowserGradient.h"
+#include "app/dialogs/BrowserTexture.h"
 #include "app/dialogs/CheckUpdate.h"
+#include "app/dialogs/EditorFrame.h"
 #include "app/dialogs/EditorPreset.h"
+#include "app/dialogs/EditorShape.h"
 #include "app/dialogs/ExceptionHook.h"
 #include "app/dialogs/JpegProperty.h"
 #include "app/dialogs/PageSize.h"
@@ -50,6 +54,10 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWPageSize>(u"WPageSize"),
       Window<TWSettignsProject>(u"WSettignsProject"),
       Window<TWWizardCreateProject>(u"WWizardCreateProject"),
+      Window<TWBrowserGradient>(u"WBrowserGradient"),
+      Window<TWBrowserTexture>(u"WBrowserTexture"),
+      Window<TWEditorFrame>(u"WEditorFrame"),
+      Window<TWEditorShape>(u"WEditorShape"),
   };
   return Catalogue;
 }
