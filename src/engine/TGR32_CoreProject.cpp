@@ -827,22 +827,11 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
     FLastError = QStringLiteral("cannot save into the project's temporary folder");
   } else {
     // One stored name per file for the list and the tree alike: a photo on many layers is packed once.
-    TStoredNameScope StoredNames;
-    QStringList Uses;
-    GetUsesFile(Uses);
-    const QString SonPath = Folder + ProjectSonName.toString();
-    if (!Uses.isEmpty()) Uses[0] = SonPath;
-    if (!SaveSon(SonPath)) {
+    // Every used file goes to the archive once; the files of the shipped data folders are not in the list.
+    std::vector<TArchiveEntry> Entries;
+    if (!SnapshotForArchive(Folder + ProjectSonName.toString(), Entries)) {
       FLastError = QStringLiteral("cannot write Project.son");
     } else {
-      // Every used file goes to the archive once; the files of the shipped data folders are not in the list.
-      std::vector<TArchiveEntry> Entries;
-      QSet<QString> Stored;
-      for (qsizetype I = 0; I + 1 < Uses.size(); I += 2)
-        if (!Uses[I].isEmpty() && !Stored.contains(Uses[I + 1])) {
-          Stored.insert(Uses[I + 1]);
-          Entries.push_back(TArchiveEntry{Uses[I], Uses[I + 1]});
-        }
       const TArchiveResult Written = WriteArchive(Name, Entries);
       Result = Written.Ok();
       if (!Result) FLastError = Written.Reason;
@@ -865,6 +854,23 @@ bool TGR32_CoreProject::Save(const QString& Name, bool NewPath) {
   FRefreshEvent->Rebuild(KeySave.toString());
   ProcessEvents();
   return Result;
+}
+
+bool TGR32_CoreProject::SnapshotForArchive(const QString& SonPath, std::vector<TArchiveEntry>& Entries) {
+  Entries.clear();
+  THistoryDisableScope NoHistory(FHistory.get());
+  TStoredNameScope StoredNames;
+  QStringList Uses;
+  GetUsesFile(Uses);
+  if (!SaveSon(SonPath)) return false;
+  if (!Uses.isEmpty()) Uses[0] = SonPath;
+  QSet<QString> Stored;
+  for (qsizetype I = 0; I + 1 < Uses.size(); I += 2)
+    if (!Uses[I].isEmpty() && !Stored.contains(Uses[I + 1])) {
+      Stored.insert(Uses[I + 1]);
+      Entries.push_back(TArchiveEntry{Uses[I], Uses[I + 1]});
+    }
+  return true;
 }
 
 bool TGR32_CoreProject::LoadSon(const QString& Name) {

@@ -281,6 +281,12 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   [[nodiscard]] bool Load(const QString& Name, bool NewPath);
   /// Writes the project archive atomically; false (and nothing changed) on failure.
   [[nodiscard]] bool Save(const QString& Name, bool NewPath);
+  /// What a save would pack, taken without saving: the tree is written to SonPath (listed first, as
+  /// "Project.son") and every file the document uses follows under its stored name. The document's
+  /// path, flags, history and missing-file list stay as they are, so the entries can be packed
+  /// later on another thread (the files they name do not change while the document is open).
+  /// False when the tree cannot be written.
+  [[nodiscard]] bool SnapshotForArchive(const QString& SonPath, std::vector<TArchiveEntry>& Entries);
   /// Why the last Load or Save failed (for logs and the message's detail line).
   const QString& LastError() const { return FLastError; }
   /// Why the last Load or LoadSon failed; pleNone after a successful one.

@@ -22,6 +22,7 @@
 #include "app/toolkit/MessageBox.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
+#include "app/toolkit/RecoveryCopies.h"
 #include "app/toolkit/WindowTexts.h"
 #include "app/view/RenderingOffScope.h"
 #include "engine/TGR32_CorePage.h"
@@ -73,6 +74,7 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
   WTransformLayerAngleNoiseValue = Spin("WTransformLayerAngleNoiseValue", 1, 5, 1);
   WTransformLayerMinSizeXValue = Spin("WTransformLayerMinSizeXValue", 5, 100, 5);
   WTransformLayerMinSizeYValue = Spin("WTransformLayerMinSizeYValue", 5, 100, 5);
+  WAutosaveValue = Spin("WAutosaveValue", 0, AutosaveMaxInterval, AutosaveDefaultInterval);
   WTransformLayerFliped = Named(
       new QCheckBox(QStringLiteral("Разрешить отражение слоя при изменении его размеров"), this), "WTransformLayerFliped");
   WTransformLayerGuideDraw =
@@ -130,6 +132,8 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
   auto* Save = Group(Main, "WGroupSave", QStringLiteral("Сохранение проекта:"));
   auto* SaveForm = new QFormLayout(Save);
   Row(SaveForm, "WReleaseResamplerLabel", QStringLiteral("Интерполяция:"), WReleaseResamplerValue);
+  Row(SaveForm, "WAutosaveLabel", QStringLiteral("Копия для восстановления через:"), WAutosaveValue, "WAutosaveUnit",
+      QStringLiteral("сек. простоя (0 — не делать)"));
   auto* MainLayout = new QVBoxLayout(Main);
   MainLayout->addWidget(Layers);
   MainLayout->addWidget(Save);
@@ -167,7 +171,7 @@ TWSettignsProject::TWSettignsProject(QWidget* Parent) : QDialog(Parent) {
   Layout->setSizeConstraint(QLayout::SetFixedSize);
 
   for (QSpinBox* S : {WHistoryDepthValue, WTransformLayerAngleStepValue, WTransformLayerAngleNoiseValue,
-                      WTransformLayerMinSizeXValue, WTransformLayerMinSizeYValue})
+                      WTransformLayerMinSizeXValue, WTransformLayerMinSizeYValue, WAutosaveValue})
     connect(S, &QSpinBox::valueChanged, this, [this, S] { Touch(S); });
   for (QCheckBox* C : {WTransformLayerFliped, WTransformLayerGuideDraw, WTransformRefreshDrag})
     connect(C, &QCheckBox::toggled, this, [this, C] { Touch(C); });
@@ -211,6 +215,7 @@ void TWSettignsProject::Refresh(const TGR32_CoreProject& Project) {
   };
   Mode(WTransformLayerPrimaryDragModeValue, T.PrimaryDragMode());
   Mode(WTransformLayerSecondaryDragModeValue, T.SecondaryDragMode());
+  WAutosaveValue->setValue(ReadAutosaveInterval());
   FRefreshing = false;
   FTouched.clear();
 }
@@ -218,6 +223,8 @@ void TWSettignsProject::Refresh(const TGR32_CoreProject& Project) {
 bool TWSettignsProject::Apply(TGR32_CoreProject& Project, ProjectView* View) {
   if (FTouched.isEmpty()) return false;
   const auto Is = [this](QObject* C) { return FTouched.contains(C); };
+  // The autosave belongs to the program, not to the document's settings file.
+  if (Is(WAutosaveValue)) WriteAutosaveInterval(WAutosaveValue->value());
   std::optional<TProgressScope> Progress;
   if (TWProgressBar* Bar = ProgramProgress()) Progress.emplace(*Bar, parentWidget(), Msg(u"LANG_DO_APPLY"), QString());
   const TProjectUpdateScope Update(Project, false);

@@ -60,6 +60,7 @@ class TWSettignsProject : public QDialog {
   QCheckBox* WTransformLayerGuideDraw;
   QCheckBox* WTransformRefreshDrag;
   QComboBox* WReleaseResamplerValue;
+  QSpinBox* WAutosaveValue;
   QSpinBox* WTransformLayerMinSizeXValue;
   QSpinBox* WTransformLayerMinSizeYValue;
   QComboBox* WTransformLayerPrimaryDragModeValue;

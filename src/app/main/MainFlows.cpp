@@ -24,12 +24,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/dialogs/Recovery.h"
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/TemplateInstall.h"
 #include "app/dialogs/Wallpaper.h"
 #include "app/dialogs/WizardCreateProject.h"
 #include "app/lang/LanguageStartup.h"
+#include "app/main/Autosave.h"
 #include "app/main/MozaroApplication.h"
 #include "app/main/SkinPalette.h"
 #include "app/toolkit/DialogSaved.h"
@@ -420,6 +422,8 @@ bool TWMozaroMain::AskSaveChanges() {
       DoSaveProject(TSaveDialogType::sdtProject);
       return Project().Saved();
     case TWDialogSaved::No:
+      // The user threw the changes away: so goes their copy.
+      FAutosave->Discard();
       return true;
     default:
       return false;
@@ -466,6 +470,7 @@ void TWMozaroMain::DoCreateProject() {
   if (Made) {
     FReportedFiles.clear();
     FFileStamp.clear();
+    FAutosave->NewDocument();
   }
   if (Made && FGallery) FGallery->setCurrentIndex(1);
   ClearMissingFileList();
@@ -499,6 +504,7 @@ bool TWMozaroMain::DoOpenProject(const QString& GivenName) {
       // The clipboard's layer belonged to the document that is gone; a failed open keeps both.
       FLayer.reset();
       FReportedFiles.clear();
+      FAutosave->NewDocument();
       if (Template)
         FFileStamp.clear();
       else
@@ -544,6 +550,66 @@ bool TWMozaroMain::MayOverwriteProjectFile(const QString& File) {
                            QStringLiteral("%1\n%2").arg(QFileInfo(File).fileName(), Msg(u"LANG_FILE_CHANGED")));
 }
 
+void TWMozaroMain::CreateAutosave() {
+  FAutosave = std::make_unique<TAutosave>(Project(), this);
+  FAutosave->SetBusyPredicate([] { return Busy(); });
+  FAutosave->SetInterval(ReadAutosaveInterval());
+  // Every change reaches the screen through a render: the idle time starts again there.
+  connect(FView, &ProjectView::Refresh, FAutosave.get(), [this] {
+    if (!Project().Saved()) FAutosave->Touch();
+  });
+  connect(FAutosave.get(), &TAutosave::FirstFailure, this, [this](const QString& Reason) {
+    ShowWarning(Msg(u"LANG_AUTOSAVE_BAD") + QStringLiteral("\n") + Reason);
+  });
+}
+
+void TWMozaroMain::OfferRecovery() {
+  const QList<TRecoveryCopy> Copies = OrphanRecoveryCopies(RecoveryFolder());
+  if (Copies.isEmpty()) return;
+  std::optional<TRecoveryCopy> Chosen;
+  if (AskRecovery) {
+    Chosen = AskRecovery(Copies);
+  } else {
+    TWRecovery Window(this);
+    Chosen = Window.ExecuteShow(Copies);
+  }
+  if (Chosen) DoRestoreCopy(*Chosen);
+}
+
+bool TWMozaroMain::DoRestoreCopy(const TRecoveryCopy& Copy) {
+  if (Busy() || !AskSaveChanges()) return false;
+  bool Ok = false;
+  QString Why;
+  {
+    const TProgressScope Progress(*FProgress, this, Msg(u"LANG_PROJECT_LOAD"), Copy.Title);
+    TGR32_CoreProject& P = Project();
+    const TProjectUpdateScope Update(P, false);
+    const TRenderingOffScope Rendering(&P, FView);
+    Ok = P.Load(Copy.Archive, false);
+    if (Ok) {
+      FLayer.reset();
+      FReportedFiles.clear();
+      FAutosave->NewDocument();
+      // The work as it was: unsaved, and bound to the user's own file, whose present state is what
+      // the next save replaces. The copy stays until that save, so a second crash loses nothing.
+      P.SetPath(Copy.OriginalPath.isEmpty() ? TGR32_CoreProject::DefaultProjectName() : Copy.OriginalPath);
+      P.SetSaved(false);
+      P.SetModifed(true);
+      FFileStamp = Copy.OriginalPath.isEmpty() ? QByteArray() : FileStamp(Copy.OriginalPath);
+      FAutosave->Adopt(Copy.Archive);
+    } else {
+      Why = P.LastError();
+    }
+    DoApplyMarker();
+  }
+  if (!Ok)
+    ShowWarning(Why.isEmpty() ? Msg(u"LANG_PROJECT_LOAD_BAD") : Msg(u"LANG_PROJECT_LOAD_BAD") + QStringLiteral("\n") + Why);
+  DoRefresh();
+  ClearMissingFileList();
+  DoRefreshProject();
+  return Ok;
+}
+
 void TWMozaroMain::RememberProject(const QString& File) {
   FFileStamp = FileStamp(File);
   FProjects.AddProject(File);
@@ -558,7 +624,11 @@ bool TWMozaroMain::SaveProjectTo(const QString& File) {
     TGR32_CoreProject& P = Project();
     const TRenderingOffScope Rendering(&P, FView);
     Ok = P.Save(File, true);
-    if (Ok) RememberProject(P.Path());
+    if (Ok) {
+      RememberProject(P.Path());
+      // The document is kept where the user wants it: its recovery copy has done its job.
+      FAutosave->Discard();
+    }
   }
   ProcessPendingMessages();
   if (!Ok) {
@@ -800,6 +870,8 @@ void TWMozaroMain::closeEvent(QCloseEvent* Event) {
     return;
   }
   FClosing = true;
+  // A clean close: the document was saved or its changes thrown away.
+  FAutosave->Discard();
   Event->accept();
 }
 

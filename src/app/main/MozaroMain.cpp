@@ -27,6 +27,7 @@
 #include "app/dialogs/Print.h"
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SettignsProject.h"
+#include "app/main/Autosave.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/WindowTexts.h"
@@ -102,9 +103,11 @@ TWMozaroMain::TWMozaroMain(QWidget* Parent) : QMainWindow(Parent) {
   NameContainers();
   ConnectFlows();
   ConnectCommands();
+  CreateAutosave();
 }
 
-TWMozaroMain::~TWMozaroMain() = default;
+// The autosave goes first: its worker is joined before the document it copies.
+TWMozaroMain::~TWMozaroMain() { FAutosave.reset(); }
 
 QAction* TWMozaroMain::Action(const QString& Name) const { return findChild<QAction*>(Name); }
 
@@ -618,6 +621,7 @@ void TWMozaroMain::ConnectFlows() {
       DoInitialization();
     else if (Run == TSettingsRun::srNotStored)
       DoRefresh();
+    FAutosave->SetInterval(ReadAutosaveInterval());
   });
   for (const char* N : {"WMenuAddCollage", "WMenuObjectCrop", "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));

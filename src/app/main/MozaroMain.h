@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -10,8 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/main/MarkerSet.h"
+#include "app/toolkit/RecoveryCopies.h"
 #include "catalogues/TManagerProject.h"
 
 class QAction;
@@ -32,6 +35,7 @@ class TQvo_Lang;
 namespace mozaro::app {
 
 class ProjectView;
+class TAutosave;
 class TWProgressBar;
 
 /// What a save does (the order is stored nowhere but kept as designed).
@@ -92,6 +96,8 @@ class TWMozaroMain : public QMainWindow {
   TGR32_CoreProject& Project() const;
   TWProgressBar& Progress() const { return *FProgress; }
   TManagerProject& RecentProjects() { return FProjects; }
+  /// The recovery copies of the document shown.
+  TAutosave& Autosave() const { return *FAutosave; }
   const TMarkerSet& Markers() const { return FMarkers; }
   /// The internal clipboard: a detached copy of the last cut or copied layer, or null.
   TGR32_CoreLayer* ClipboardLayer() const { return FLayer.get(); }
@@ -140,6 +146,14 @@ class TWMozaroMain : public QMainWindow {
   /// message; at most MaxDroppedFiles are taken. Queued while busy or under a modal window.
   void DropFiles(const QStringList& Files, QPoint PagePoint, TGR32_CoreLayer* Target = nullptr);
   static constexpr int MaxDroppedFiles = 100;
+  /// At start: the copies of documents an earlier run did not save, when there are any and no running
+  /// instance holds them, are offered in the recovery window; a chosen one is restored.
+  void OfferRecovery();
+  /// Opens a recovery copy as the unsaved document it was: modified, bound to its own file (or to
+  /// none), so the next save writes where the user expects. False when it was not opened.
+  bool DoRestoreCopy(const TRecoveryCopy& Copy);
+  /// The recovery window (tests answer it): the copy to restore or nothing.
+  std::function<std::optional<TRecoveryCopy>(const QList<TRecoveryCopy>& Copies)> AskRecovery;
   /// Documents waiting for the window to be free.
   const QStringList& PendingDocuments() const { return FPendingDocuments; }
 
@@ -220,6 +234,7 @@ class TWMozaroMain : public QMainWindow {
 
  private:
   void ConnectFlows();
+  void CreateAutosave();
   /// The format editor the print dialog opens on its presets (empty until that window exists).
   std::function<bool(TManagerPreset&, int&)> PresetEditor();
   /// Connects the commands of the menus, the tool bar, the pop-ups and the layer panel (MainCommands.cpp).
@@ -261,6 +276,7 @@ class TWMozaroMain : public QMainWindow {
   QLabel* FStatus[4] = {};
   ProjectView* FView = nullptr;
   std::unique_ptr<TWProgressBar> FProgress;
+  std::unique_ptr<TAutosave> FAutosave;
   std::unique_ptr<TGR32_CoreLayer> FLayer;
   TMarkerSet FMarkers;
   TManagerProject FProjects;

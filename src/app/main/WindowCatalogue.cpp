@@ -12,6 +12,7 @@
 #include "app/dialogs/JpegProperty.h"
 #include "app/dialogs/PageSize.h"
 #include "app/dialogs/Print.h"
+#include "app/dialogs/Recovery.h"
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SaveAsImage.h"
 #include "app/dialogs/SaveAsJpeg.h"
@@ -58,6 +59,7 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWBrowserTexture>(u"WBrowserTexture"),
       Window<TWEditorFrame>(u"WEditorFrame"),
       Window<TWEditorShape>(u"WEditorShape"),
+      Window<TWRecovery>(u"WRecovery"),
   };
   return Catalogue;
 }

@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
   Main.DoStartup();
   CloseOnTerminate(Main);
   Main.showMaximized();
-  if (!Document.isEmpty()) QTimer::singleShot(0, &Main, [&Main, Document] { Main.DoOpenProject(Document); });
+  // Work an earlier run did not save is offered first; then the document asked for.
+  QTimer::singleShot(0, &Main, [&Main, Document] {
+    Main.OfferRecovery();
+    if (!Document.isEmpty()) Main.DoOpenProject(Document);
+  });
   return App.exec();
 }

@@ -64,6 +64,8 @@ constexpr TMessageEntry Entries[] = {
     {u"LANG_FILE_REPLACE", u"Strings", u"Файл уже существует. Заменить его?"},
     // A plain save over a project file that another program changed since it was opened or saved.
     {u"LANG_FILE_CHANGED", u"Strings", u"Файл был изменён другой программой. Перезаписать?"},
+    // An autosave that could not write its recovery copy (told once per document); the reason follows.
+    {u"LANG_AUTOSAVE_BAD", u"Strings", u"Не удалось записать копию для восстановления. Предыдущая копия сохранена."},
     // A help page or address that no program of the desktop opens; the address follows.
     {u"LANG_OPEN_NO_PROGRAM", u"Strings", u"Не найдена программа, которая может это открыть:"},
     // Photos of a document that are there but cannot be decoded (the missing ones are "not found").
