@@ -81,6 +81,14 @@ bool WriteRecoveryNote(const QString& Archive, const QString& Title, const QStri
 QList<TRecoveryCopy> OrphanRecoveryCopies(const QString& Folder) {
   QList<TRecoveryCopy> Copies;
   if (Folder.isEmpty()) return Copies;
+  // The tree a killed writer was packing (".<copy>.tree") is of no use once nobody holds its copy.
+  for (const QFileInfo& Staging : QDir(Folder).entryInfoList({QStringLiteral(".*.tree")}, QDir::Files | QDir::Hidden)) {
+    QLockFile Lock(RecoveryLock(Staging.dir().filePath(Staging.completeBaseName().mid(1))));
+    Lock.setStaleLockTime(0);
+    if (!Lock.tryLock(0)) continue;
+    QFile::remove(Staging.absoluteFilePath());
+    Lock.unlock();
+  }
   const QFileInfoList Files =
       QDir(Folder).entryInfoList({QStringLiteral("*") + ArchiveSuffix}, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
   for (const QFileInfo& File : Files) {
