@@ -132,7 +132,7 @@ class TCheckUpdateTest : public QObject {
     QFETCH(TVerdict, Verdict);
     const auto Offer = ParseUpdateFile(File);
     QCOMPARE(Offer.has_value(), Verdict != Failed);
-    if (Offer) QCOMPARE(Offer->Newer(), Verdict == New);
+    if (Offer) QCOMPARE(IsNewer(*Offer), Verdict == New);
   }
 
   void TheChangesAreLinesThreeOnTrimmed() {
@@ -166,7 +166,7 @@ class TCheckUpdateTest : public QObject {
     const TUpdateCheck Check = RunUpdateCheck(Server.Url());
     QCOMPARE(Server.Requests, 1);
     QCOMPARE(Check.Offer.has_value(), Verdict != Failed);
-    if (Check.Offer) QCOMPARE(Check.Offer->Newer(), Verdict == New);
+    if (Check.Offer) QCOMPARE(IsNewer(*Check.Offer), Verdict == New);
     QCOMPARE(Check.Code, Code);
   }
 

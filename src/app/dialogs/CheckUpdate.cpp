@@ -8,9 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShowEvent>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,31 +26,7 @@ QString UpdateAddress() {
   return Address.isEmpty() ? QString::fromLatin1(BuiltInUpdateAddress) : Address;
 }
 
-bool TUpdateOffer::Newer() const {
-  return Major > ProgramVersionMajor || (Major == ProgramVersionMajor && Minor > ProgramVersionMinor);
-}
-
-std::optional<TUpdateOffer> ParseUpdateFile(const QByteArray& Data) {
-  // A byte-order mark stays a character here, so that it fails the version line below.
-  QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-  const QString Text = Decoder.decode(Data);
-  if (Decoder.hasError() || Text.contains(QChar(0))) return std::nullopt;
-  QStringList Lines = Text.split(u'\n');
-  for (QString& L : Lines)
-    if (L.endsWith(u'\r')) L.chop(1);
-  while (!Lines.isEmpty() && Lines.last().trimmed().isEmpty()) Lines.removeLast();
-  if (Lines.isEmpty()) return std::nullopt;
-
-  static const QRegularExpression VersionLine(QStringLiteral("^([0-9]{1,9})\\.([0-9]{1,9})$"));
-  TUpdateOffer Offer;
-  Offer.Version = Lines[0].trimmed();
-  const QRegularExpressionMatch M = VersionLine.match(Offer.Version);
-  if (!M.hasMatch()) return std::nullopt;
-  Offer.Major = M.captured(1).toInt();
-  Offer.Minor = M.captured(2).toInt();
-  for (qsizetype I = 2; I < Lines.size(); ++I) Offer.Changes.append(Lines[I].trimmed());
-  return Offer;
-}
+bool IsNewer(const TUpdateOffer& Offer) { return Offer.NewerThan(ProgramVersionMajor, ProgramVersionMinor); }
 
 TUpdateCheck RunUpdateCheck(const QString& Address, const TUpdateLimits& Limits) {
   TUpdateCheck Result;
@@ -193,7 +167,7 @@ void TWCheckUpdate::NameControls() {
 TWCheckUpdate::~TWCheckUpdate() = default;
 
 void TWCheckUpdate::ShowOffer(const TUpdateOffer& Offer) {
-  const bool Newer = Offer.Newer();
+  const bool Newer = IsNewer(Offer);
   WLabel1->setText(Msg(Newer ? u"LANG_NEW_UPDATE" : u"LANG_OLD_UPDATE"));
   WLabel1->setAccessibleName(WLabel1->text());
   WVersionLabel->setText(Newer ? Offer.Version : ProgramVersionText());
@@ -216,7 +190,7 @@ TUpdateCheck TWCheckUpdate::ExecuteShow(bool Hiden) {
     if (!Hiden) ShowWarning(parentWidget(), Msg(u"LANG_BAD_CHECK_UPDATE") + u' ' + QString::number(Check.Code));
     return Check;
   }
-  if (Hiden && !Check.Offer->Newer()) return Check;
+  if (Hiden && !IsNewer(*Check.Offer)) return Check;
   ShowOffer(*Check.Offer);
   adjustSize();
   CenterFormOnScreen(this);

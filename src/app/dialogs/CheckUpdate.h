@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "catalogues/ProgramMessages.h"
+
 class QLabel;
 class QPushButton;
 
@@ -22,20 +24,10 @@ QString UpdateAddress();
 inline constexpr const char* EnvUpdateAddress = "MOZARO_UPDATE_URL";
 inline constexpr const char* BuiltInUpdateAddress = "https://tessaly.org/mozaro/update.txt";
 
-/// What the update file offers.
-struct TUpdateOffer {
-  int Major = 0;
-  int Minor = 0;
-  QString Version;      ///< line 1 without surrounding blanks: "3.18"
-  QStringList Changes;  ///< lines 3 and later, each without surrounding blanks
-  /// Newer than the program's own version (ProgramVersionMajor.ProgramVersionMinor).
-  bool Newer() const;
-};
-
-/// Reads an update file: UTF-8 text, lines ended by LF or CR LF. Line 1 must be the version alone
-/// (decimal digits, ".", decimal digits, blanks around allowed); anything else — a byte-order mark,
-/// HTML, a number with a sign or exponent, a missing minor part — gives nothing.
-std::optional<TUpdateOffer> ParseUpdateFile(const QByteArray& Data);
+using mozaro::ParseUpdateFile;
+using mozaro::TUpdateOffer;
+/// The offer is newer than this program (ProgramVersionMajor.ProgramVersionMinor).
+bool IsNewer(const TUpdateOffer& Offer);
 
 /// The outcome of one check.
 struct TUpdateCheck {

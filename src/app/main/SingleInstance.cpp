@@ -8,18 +8,19 @@
 #include <QLocalSocket>
 
 #include <cerrno>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/toolkit/Global.h"
+#include "catalogues/ProgramMessages.h"
 
 namespace mozaro::app {
 
 namespace {
 
 /// Longest path a hand-over carries; anything longer is no file name of ours.
-constexpr qint64 MaxMessage = 64 * 1024;
 
 /// True when the process at the other end of Socket runs as this user: our paths go to our own
 /// editor only, and only our own starts may open documents in it.
@@ -110,17 +111,18 @@ void TSingleInstance::Accept() {
       continue;
     }
     connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] {
-      if (Socket->bytesAvailable() > MaxMessage) {
+      if (Socket->bytesAvailable() > MaxHandOverMessage) {
         Socket->abort();
         return;
       }
       if (!Socket->canReadLine()) return;
-      const QString Path = QString::fromUtf8(Socket->readLine(MaxMessage)).chopped(1);
+      const std::optional<QString> Path = ParseHandOverMessage(Socket->readLine(MaxHandOverMessage));
       Socket->write("1\n");
       Socket->flush();
       Socket->disconnectFromServer();
-      const QFileInfo Info(Path);
-      if (Info.isAbsolute() && Info.isFile()) emit DocumentReceived(Info.absoluteFilePath());
+      if (!Path) return;
+      const QFileInfo Info(*Path);
+      if (Info.isFile()) emit DocumentReceived(Info.absoluteFilePath());
     });
   }
 }
