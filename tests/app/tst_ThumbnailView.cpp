@@ -139,6 +139,45 @@ class TThumbnailViewTest : public QObject {
     QVERIFY(View.grab().save(QStringLiteral(MOZARO_SCREENSHOT_DIR "/ThumbnailView.png")));
   }
 
+  // Asked to, the list leaves out files it cannot read; the rows behind each one move up and still
+  // get their own thumbnails, and a choice of an unreadable file is not passed on to a neighbour.
+  void UnreadableFilesLeaveTheListWhenAsked() {
+    const QString Dir = Folder(QStringLiteral("mixed"));
+    QDir().mkpath(Dir);
+    QStringList Readable;
+    QList<QColor> Colours;
+    for (int I = 0; I < 12; ++I) {
+      const QString Base = QDir(Dir).filePath(QStringLiteral("f%1").arg(I, 2, 10, QChar(u'0')));
+      if (I % 3 == 0) {
+        QVERIFY(test::WriteBytes(Base + QStringLiteral(".jpg"), QByteArray("\xFF\xD8\xFF no jpeg")));
+        continue;
+      }
+      const QColor Colour(I * 20, 255 - I * 20, 100);
+      QImage Image(60, 40, QImage::Format_RGB32);
+      Image.fill(Colour);
+      QVERIFY(Image.save(Base + QStringLiteral(".png")));
+      Readable.append(Base + QStringLiteral(".png"));
+      Colours.append(Colour);
+    }
+    ThumbnailView View;
+    View.SetSkipUnreadable(true);
+    View.SetMultiSelect(false);
+    View.resize(300, 300);
+    View.show();
+    QCOMPARE(View.FillFromFolder(Dir), 12);
+    // Chosen before its decode fails: the choice leaves with it and moves to no neighbour.
+    View.setCurrentIndex(View.model()->index(0, 0));
+    QVERIFY(View.selectionModel()->hasSelection());
+    QTRY_COMPARE_WITH_TIMEOUT(View.PendingCount(), 0, 20000);
+    QCOMPARE(View.Files(), Readable);
+    QVERIFY(!View.selectionModel()->hasSelection());
+    QVERIFY(AllLoaded(View));
+    for (int Row = 0; Row < View.Count(); ++Row) {
+      QCOMPARE(View.Model().State(Row), ThumbnailModel::TThumbState::tsReady);
+      QVERIFY2(test::Near(View.Model().Thumbnail(Row).pixel(10, 10), Colours[Row].rgb(), 8), qPrintable(View.FileAt(Row)));
+    }
+  }
+
   void ChangingTheFolderCancelsWhatWasQueued() {
     const QStringList Red = WritePictures(Folder(QStringLiteral("red")), QStringLiteral("r"), 80, Qt::red);
     const QStringList Blue = WritePictures(Folder(QStringLiteral("blue")), QStringLiteral("b"), 3, Qt::blue);

@@ -45,6 +45,13 @@ int ThumbnailModel::Append(const QStringList& Files) {
   return First;
 }
 
+void ThumbnailModel::Remove(int Row) {
+  if (Row < 0 || size_t(Row) >= FRows.size()) return;
+  beginRemoveRows({}, Row, Row);
+  FRows.erase(FRows.begin() + Row);
+  endRemoveRows();
+}
+
 void ThumbnailModel::SetThumbnail(int Row, const QString& File, const QImage& Thumbnail) {
   if (Row < 0 || size_t(Row) >= FRows.size() || FRows[size_t(Row)].File != File) return;
   TRow& R = FRows[size_t(Row)];

@@ -30,6 +30,8 @@ class ThumbnailModel : public QAbstractListModel {
   void Clear();
   /// Appends rows; returns the row number of the first.
   int Append(const QStringList& Files);
+  /// Removes Row (nothing when out of range).
+  void Remove(int Row);
   /// The thumbnail of Row when it still shows File (a null image marks the file unreadable).
   void SetThumbnail(int Row, const QString& File, const QImage& Thumbnail);
 

@@ -134,8 +134,13 @@ ThumbnailView::ThumbnailView(QWidget* Parent)
   setModel(FModel);
   setItemDelegate(new ThumbnailDelegate(this));
   connect(FLoader, &ThumbnailLoader::Decoded, this, [this](int Row, const QString& File, const QImage& Thumbnail) {
-    FModel->SetThumbnail(Row, File, Thumbnail);
-    emit ThumbnailLoaded(Row, File);
+    Row = RowOf(Row, File);
+    if (Row >= 0 && Thumbnail.isNull() && FSkipUnreadable) {
+      LeaveOut(Row);
+    } else if (Row >= 0) {
+      FModel->SetThumbnail(Row, File, Thumbnail);
+      emit ThumbnailLoaded(Row, File);
+    }
     if (FLoader->Pending() == 0) emit ThumbnailsLoaded();
   });
   ApplyGrid();
@@ -210,6 +215,13 @@ int ThumbnailView::FillFromFolder(const QString& Folder) {
   return int(Files.size());
 }
 
+void ThumbnailView::LeaveOut(int Row) {
+  if (Row < 0 || Row >= Count()) return;
+  // In single selection Qt would make the next row current and selected.
+  if (currentIndex().row() == Row) selectionModel()->clear();
+  FModel->Remove(Row);
+}
+
 void ThumbnailView::QueueRows(int First, int Last) {
   const QSize Box = FThumbSize * devicePixelRatioF();
   QList<std::pair<int, QString>> Requests;
@@ -221,6 +233,12 @@ void ThumbnailView::QueueRows(int First, int Last) {
       Requests.append({Row, File});
   }
   FLoader->Request(Requests, Box);
+}
+
+int ThumbnailView::RowOf(int Row, const QString& File) const {
+  for (int R = std::min(Row, Count() - 1); R >= 0; --R)
+    if (FModel->File(R) == File) return R;
+  return -1;
 }
 
 int ThumbnailView::Count() const { return FModel->rowCount(); }

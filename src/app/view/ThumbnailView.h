@@ -50,6 +50,10 @@ class ThumbnailView : public QListView {
   /// The skin picture drawn stretched behind the thumbnails; false (and the plain background)
   /// when it cannot be read.
   bool SetWallpaper(const QString& File);
+  /// Whether a file that cannot be read leaves the list once its decode fails (false: it stays as
+  /// a crossed card). Rows behind it move up by one.
+  void SetSkipUnreadable(bool Skip) { FSkipUnreadable = Skip; }
+  bool SkipUnreadable() const { return FSkipUnreadable; }
   /// The gallery kind the drags carry (GalleryKind::Photo by default).
   void SetGalleryKind(const QString& Kind) { FGalleryKind = Kind; }
   const QString& GalleryKind() const { return FGalleryKind; }
@@ -60,6 +64,9 @@ class ThumbnailView : public QListView {
   void AddFiles(const QStringList& Files);
   /// Appends the image files of Folder, sorted by name; returns how many.
   int FillFromFolder(const QString& Folder);
+  /// Takes Row out of the list as a file that cannot be read. When it was the current row, the
+  /// selection goes with it rather than moving to a neighbour the user did not choose.
+  void LeaveOut(int Row);
 
   int Count() const;
   QString FileAt(int Row) const;
@@ -97,6 +104,9 @@ class ThumbnailView : public QListView {
   void ScheduleVisibleFirst();
   void QueueRows(int First, int Last);
   void StartDrag();
+  /// The row that now shows File, first looking at Row, then above it (rows only move up, when
+  /// unreadable ones leave); -1 when File is gone.
+  int RowOf(int Row, const QString& File) const;
 
   ThumbnailModel* FModel;    // owned through Qt's parent
   ThumbnailLoader* FLoader;  // owned through Qt's parent
@@ -107,6 +117,7 @@ class ThumbnailView : public QListView {
   QPixmap FWallpaper;
   QPixmap FWallpaperScaled;
   bool FVisibleFirstQueued = false;
+  bool FSkipUnreadable = false;
   bool FDragArmed = false;
   QPoint FDragMouse;
   int FDragRow = -1;
