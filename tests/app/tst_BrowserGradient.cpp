@@ -13,10 +13,12 @@
 #include <QtTest>
 
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -143,6 +145,28 @@ class TReadOnlyFolder {
   QString FFolder;
   __user_cap_data_struct FSaved[2]{};
   bool FDropped = false;
+};
+
+/// Files larger than Bytes cannot be written for the life of the object (the write fails instead of
+/// ending the process).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    const rlimit Limit{Bytes, FOld.rlim_max};
+    FSet = ::setrlimit(RLIMIT_FSIZE, &Limit) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  bool Set() const { return FSet; }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+  bool FSet = false;
 };
 
 }  // namespace
@@ -316,6 +340,31 @@ class TestBrowserGradient : public QObject {
     });
     QVERIFY(Warned);
     QCOMPARE(FilesOf(UserGradientFolder()), QStringList());
+  }
+
+  void NewEntryLeavesNoHalfPairWhenThePreviewFails() {
+    // The gradient file fits under the limit, the 512 × 512 preview does not.
+    TGR32_Gradient G;
+    G.SetColors({clRed32, clLime32, clBlue32});
+    G.SetStyle(gsRadialC);
+    bool Warned = false;
+    Run(G, [&Warned](TDialog* D) {
+      Button(D, "WGalleryCreate")->click();
+      {
+        const TFileSizeLimit Limit(4096);
+        QVERIFY(Limit.Set());
+        const auto Message = WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
+        Button(D, "WCustomSave")->click();
+        Warned = Message->Handled;
+      }
+      QCOMPARE(FilesOf(UserGradientFolder()), QStringList());
+      QCOMPARE(Tabs(D)->currentWidget()->objectName(), QStringLiteral("WCustom"));
+      QVERIFY(Button(D, "WCustomSave")->isEnabled());
+      // Once writing works again, the same work is saved.
+      Button(D, "WCustomSave")->click();
+      QCOMPARE(FilesOf(UserGradientFolder()).size(), 2);
+    });
+    QVERIFY(Warned);
   }
 
   // ---- what OK hands over
