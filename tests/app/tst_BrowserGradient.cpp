@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -215,12 +216,16 @@ class TestBrowserGradient : public QObject {
         if (I <= Stops) QCOMPARE(Button(D, qPrintable(QStringLiteral("WCustomColor%1Remove").arg(I)))->isEnabled(), Stops > 2);
       }
       QCOMPARE(Button(D, "WCustomColorAdd")->isEnabled(), Stops < TDialog::ColorRows);
+      auto* More = Get<QLabel>(D, QStringLiteral("WCustomColorsMore"));
+      QCOMPARE(More->isVisible(), Stops > TDialog::ColorRows);
+      if (Stops > TDialog::ColorRows) QVERIFY2(More->text().endsWith(QString::number(Stops - TDialog::ColorRows)), qPrintable(More->text()));
       QVERIFY(!Button(D, "WCustomSave")->isEnabled());
-      // The add button moves up under the last row shown.
-      QWidget* Last = Row(D, std::min(Stops, int(TDialog::ColorRows)));
+      // The add button moves up under the last row shown (and the count of the stops without a row).
+      QWidget* Last = More->isVisible() ? static_cast<QWidget*>(More) : Row(D, std::min(Stops, int(TDialog::ColorRows)));
       QPushButton* Add = Button(D, "WCustomColorAdd");
       QTRY_VERIFY(Add->geometry().top() > Last->geometry().bottom() &&
-                  Add->geometry().top() - Last->geometry().bottom() < Last->height());
+                  Add->geometry().top() - Last->geometry().bottom() < Add->height());
+      if (Stops > TDialog::ColorRows) mozaro::test::SaveScreenshot(D, QStringLiteral("BrowserGradient-seven-rows"));
     });
     QCOMPARE(G.Colors().size(), size_t(Stops));
   }

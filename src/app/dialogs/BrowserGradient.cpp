@@ -145,6 +145,7 @@ TWBrowserGradient::TWBrowserGradient(QWidget* Parent)
   AddText("WTextPreview", QStringLiteral("Образец градиента"));
   AddText("WTextColorEdit", QStringLiteral("Изменить цвет %1"));
   AddText("WTextColorRemove", QStringLiteral("Удалить цвет %1"));
+  AddText("WTextColorsMore", QStringLiteral("Ещё цветов, не показанных здесь: %1"));
 
   WPage = Named(new QTabWidget(this), "WPage");
 
@@ -209,6 +210,11 @@ TWBrowserGradient::TWBrowserGradient(QWidget* Parent)
     connect(WColorEdit[size_t(I)], &QPushButton::clicked, this, [this, I] { OnColorEdit(I); });
     connect(WColorRemove[size_t(I)], &QPushButton::clicked, this, [this, I] { OnColorRemove(I); });
   }
+  // Stops past the seventh have no row; they are kept and drawn, and this line counts them.
+  WCustomColorsMore = Named(new QLabel(WCustomColors), "WCustomColorsMore");
+  WCustomColorsMore->setWordWrap(true);
+  WCustomColorsMore->hide();
+  ColorsLayout->addWidget(WCustomColorsMore);
   WCustomColorAdd = Named(new QPushButton(QStringLiteral("Добавить цвет"), WCustomColors), "WCustomColorAdd");
   WCustomColorAdd->setAutoDefault(false);
   ColorsLayout->addWidget(WCustomColorAdd);
@@ -411,6 +417,8 @@ void TWBrowserGradient::RefreshEditor() {
     WColorEdit[size_t(I)]->setIcon(QIcon(ColorGlyph(StopColor(Colors[size_t(I)]), 16)));
     WColorRemove[size_t(I)]->setEnabled(Count > 2);
   }
+  WCustomColorsMore->setVisible(Count > ColorRows);
+  WCustomColorsMore->setText(Count > ColorRows ? Text("WTextColorsMore").arg(Count - ColorRows) : QString());
   WCustomColorAdd->setEnabled(Count < ColorRows);
   WCustomSave->setEnabled(!FSaved);
   WCustomImage->update();

@@ -37,7 +37,8 @@ class TGradientBox;
 /// editor changes nothing: the copy takes a control's value only when the user changes that control.
 /// Only the user's gallery items can be edited or deleted; saves go to the user's "Gradient/" folder
 /// as a ".son" file and its 512 × 512 ".png" preview, written in that order. More than seven stops:
-/// the rows show the first seven, the others are kept and drawn. Previews are drawn over a grey
+/// the rows show the first seven, a line (WCustomColorsMore) counts the others, which are kept and
+/// drawn. Previews are drawn over a grey
 /// checkerboard, so transparent stops show as such.
 class TWBrowserGradient : public QDialog {
   Q_OBJECT
@@ -114,6 +115,7 @@ class TWBrowserGradient : public QDialog {
   std::array<QLabel*, ColorRows> WColorLabel{};
   std::array<QPushButton*, ColorRows> WColorEdit{};
   std::array<QPushButton*, ColorRows> WColorRemove{};
+  QLabel* WCustomColorsMore;
   QPushButton* WCustomColorAdd;
   QCheckBox* WCustomReverseValue;
   QSlider* WCustomShiftValue;
