@@ -67,7 +67,11 @@ struct TValues {
 };
 TValues ValuesOf(const TGR32_Gradient& G) { return {G.Colors(), G.Style(), G.Shift(), G.Angle(), G.Reverse()}; }
 char* toString(const TValues& V) {
-  QString S = QStringLiteral("style %1 shift %2 angle %3 reverse %4 colours").arg(int(V.Style)).arg(V.Shift).arg(V.Angle).arg(V.Reverse);
+  QString S = QStringLiteral("style %1 shift %2 angle %3 reverse %4 colours")
+                  .arg(int(V.Style))
+                  .arg(V.Shift)
+                  .arg(V.Angle)
+                  .arg(V.Reverse);
   for (TColor32 C : V.Colors) S += QStringLiteral(" %1").arg(C, 8, 16, QLatin1Char('0'));
   return qstrdup(qPrintable(S));
 }
@@ -213,15 +217,18 @@ class TestBrowserGradient : public QObject {
       ShowEditor(D);
       for (int I = 1; I <= TDialog::ColorRows; ++I) {
         QCOMPARE(Row(D, I)->isVisible(), I <= Stops);
-        if (I <= Stops) QCOMPARE(Button(D, qPrintable(QStringLiteral("WCustomColor%1Remove").arg(I)))->isEnabled(), Stops > 2);
+        if (I <= Stops)
+          QCOMPARE(Button(D, qPrintable(QStringLiteral("WCustomColor%1Remove").arg(I)))->isEnabled(), Stops > 2);
       }
       QCOMPARE(Button(D, "WCustomColorAdd")->isEnabled(), Stops < TDialog::ColorRows);
       auto* More = Get<QLabel>(D, QStringLiteral("WCustomColorsMore"));
       QCOMPARE(More->isVisible(), Stops > TDialog::ColorRows);
-      if (Stops > TDialog::ColorRows) QVERIFY2(More->text().endsWith(QString::number(Stops - TDialog::ColorRows)), qPrintable(More->text()));
+      if (Stops > TDialog::ColorRows)
+        QVERIFY2(More->text().endsWith(QString::number(Stops - TDialog::ColorRows)), qPrintable(More->text()));
       QVERIFY(!Button(D, "WCustomSave")->isEnabled());
       // The add button moves up under the last row shown (and the count of the stops without a row).
-      QWidget* Last = More->isVisible() ? static_cast<QWidget*>(More) : Row(D, std::min(Stops, int(TDialog::ColorRows)));
+      QWidget* Last =
+          More->isVisible() ? static_cast<QWidget*>(More) : Row(D, std::min(Stops, int(TDialog::ColorRows)));
       QPushButton* Add = Button(D, "WCustomColorAdd");
       QTRY_VERIFY(Add->geometry().top() > Last->geometry().bottom() &&
                   Add->geometry().top() - Last->geometry().bottom() < Add->height());
@@ -336,7 +343,8 @@ class TestBrowserGradient : public QObject {
       Button(D, "WGalleryCreate")->click();
       const TReadOnlyFolder ReadOnly(UserGradientFolder());
       QVERIFY2(ReadOnly.Holds(), "the folder could not be made read-only");
-      const auto Message = WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
+      const auto Message =
+          WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
       Button(D, "WCustomSave")->click();
       Warned = Message->Handled;
       QVERIFY(D->isVisible());
@@ -358,7 +366,8 @@ class TestBrowserGradient : public QObject {
       {
         const TFileSizeLimit Limit(4096);
         QVERIFY(Limit.Set());
-        const auto Message = WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
+        const auto Message =
+            WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
         Button(D, "WCustomSave")->click();
         Warned = Message->Handled;
       }
@@ -381,7 +390,8 @@ class TestBrowserGradient : public QObject {
   }
   void OkTakesTheSelectedGalleryGradient() {
     QFETCH(bool, UserCopy);
-    const QString Title = QFileInfo(FilesOf(BaseGradientFolder()).filter(QStringLiteral(".son")).at(1)).completeBaseName();
+    const QString Title =
+        QFileInfo(FilesOf(BaseGradientFolder()).filter(QStringLiteral(".son")).at(1)).completeBaseName();
     if (UserCopy) WritePair(UserGradientFolder(), Title, gsButterfly, 45);
     const QString Expected = (UserCopy ? UserGradientFolder() : BaseGradientFolder()) + Title + QStringLiteral(".son");
     TGR32_Gradient G;
@@ -405,7 +415,8 @@ class TestBrowserGradient : public QObject {
       ThumbnailView* V = Gallery(D);
       ClickThumbnail(D, Png);
       // A press beside every thumbnail: nothing chosen, no OK.
-      QTest::mouseClick(V->viewport(), Qt::LeftButton, {}, QPoint(V->viewport()->width() - 30, V->viewport()->height() - 5));
+      QTest::mouseClick(V->viewport(), Qt::LeftButton, {},
+                        QPoint(V->viewport()->width() - 30, V->viewport()->height() - 5));
       QVERIFY(V->SelectedFiles().isEmpty());
       QVERIFY(!Button(D, "WOk")->isEnabled());
       const QPoint At = V->visualRect(V->model()->index(int(V->Files().indexOf(Png)), 0)).center();
@@ -468,7 +479,8 @@ class TestBrowserGradient : public QObject {
     bool Warned = false;
     Run(G, [&Warned](TDialog* D) {
       ClickThumbnail(D, UserGradientFolder() + QStringLiteral("20250101000000002.png"));
-      const auto Message = WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
+      const auto Message =
+          WhenModal(QStringLiteral("WMessage"), [](QWidget* W) { static_cast<QDialog*>(W)->accept(); });
       Button(D, "WOk")->click();
       Warned = Message->Handled;
       QVERIFY(D->isVisible());

@@ -78,9 +78,7 @@ const char* const StyleCaptions[GradientStyleCount] = {
 
 constexpr int CheckerSquare = 8;
 
-QColor StopColor(TColor32 C) {
-  return QColor(RedComponent(C), GreenComponent(C), BlueComponent(C), AlphaComponent(C));
-}
+QColor StopColor(TColor32 C) { return QColor(RedComponent(C), GreenComponent(C), BlueComponent(C), AlphaComponent(C)); }
 
 TColor32 OpaqueColor32(const QColor& C) { return Color32(uint8_t(C.red()), uint8_t(C.green()), uint8_t(C.blue())); }
 
@@ -487,8 +485,7 @@ void TWBrowserGradient::OnSave() {
   const bool New = Title.isEmpty();
   if (New) {
     // A fresh time stamp that names no file of the folder yet.
-    do
-      Title = UniqueTimeName();
+    do Title = UniqueTimeName();
     while (QFileInfo::exists(Folder + Title + SonExtension) || QFileInfo::exists(Folder + Title + PngExtension));
   }
   const QString SonFile = Folder + Title + SonExtension;
