@@ -485,8 +485,9 @@ void TWBrowserGradient::OnSave() {
   const bool New = Title.isEmpty();
   if (New) {
     // A fresh time stamp that names no file of the folder yet.
-    do Title = UniqueTimeName();
-    while (QFileInfo::exists(Folder + Title + SonExtension) || QFileInfo::exists(Folder + Title + PngExtension));
+    do {
+      Title = UniqueTimeName();
+    } while (QFileInfo::exists(Folder + Title + SonExtension) || QFileInfo::exists(Folder + Title + PngExtension));
   }
   const QString SonFile = Folder + Title + SonExtension;
   const QString PngFile = Folder + Title + PngExtension;
