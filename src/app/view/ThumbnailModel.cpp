@@ -61,4 +61,11 @@ void ThumbnailModel::SetThumbnail(int Row, const QString& File, const QImage& Th
   emit dataChanged(I, I, {Qt::DecorationRole, StateRole});
 }
 
+void ThumbnailModel::SetName(int Row, const QString& Name) {
+  if (Row < 0 || size_t(Row) >= FRows.size()) return;
+  FRows[size_t(Row)].Name = Name;
+  const QModelIndex I = index(Row);
+  emit dataChanged(I, I, {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 }  // namespace mozaro::app

@@ -34,6 +34,8 @@ class ThumbnailModel : public QAbstractListModel {
   void Remove(int Row);
   /// The thumbnail of Row when it still shows File (a null image marks the file unreadable).
   void SetThumbnail(int Row, const QString& File, const QImage& Thumbnail);
+  /// Replaces the text screen readers speak for Row (the file name by default).
+  void SetName(int Row, const QString& Name);
 
   const QString& File(int Row) const { return FRows[size_t(Row)].File; }
   const QImage& Thumbnail(int Row) const { return FRows[size_t(Row)].Thumbnail; }
