@@ -224,6 +224,13 @@ class TEditorFrameTest : public QObject {
     QCOMPARE(D.Frame().Rect(), Before);
     QCOMPARE(D.FrameRectLayer().Location(), Location);
     QCOMPARE(float(Field(&D, Side)->value()), (Side == 0 ? 0.3f : Side == 1 ? 0.3f : 0.6f));
+    auto* Hint = Child<QLabel>(&D, "WHint");
+    QVERIFY(Hint && Hint->isVisible());
+    QVERIFY(!Hint->text().isEmpty());
+    TypeInto(Field(&D, Side), Side < 2 ? QStringLiteral("0,1") : QStringLiteral("0,7"));
+    QVERIFY(!Hint->isVisible());
+    TypeInto(Field(&D, Side), Side < 2 ? QStringLiteral("0,3") : QStringLiteral("0,6"));
+    QCOMPARE(D.Frame().Rect(), Before);
 
     // Dragged: the same side's handle pulled far past the opposite side.
     ProjectView& View = D.View();
@@ -325,8 +332,13 @@ class TEditorFrameTest : public QObject {
     QCOMPARE(Title.size(), 17);
     const QImage Preview(Target + Title + QStringLiteral(".jpg"));
     QCOMPARE(Preview.size(), QSize(256, 256));
+    // The preview shows the frame around the empty sample, not the placeholder photo: the
+    // picture's blue border along the left side.
+    QCOMPARE(QFileInfo(D.FrameLayer().Picture().Name()).fileName(), QStringLiteral("Empty.jpg"));
+    const QColor Border = Preview.pixelColor(2, 128);
+    QVERIFY2(Border.blue() > 180 && Border.red() < 80 && Border.green() < 80, qPrintable(Border.name()));
     QCOMPARE(Files.filter(QStringLiteral(".frame")).size(), 1);
-    QCOMPARE(Files.filter(QStringLiteral(".mask")).size(), Edge ? 1 : 1);  // mask A from the transparency
+    QCOMPARE(Files.filter(QStringLiteral(".mask")).size(), 1);  // mask A, from the transparency
     QCOMPARE(Files.size(), 4);
 
     TGR32_FrameBitmap G;
@@ -473,6 +485,17 @@ class TEditorFrameTest : public QObject {
     D.View().Project().Wait();
     QApplication::processEvents();
     mozaro::test::SaveScreenshot(&D, QStringLiteral("EditorFrame-English"));
+    // The edge panel with a tile from a transparent picture: its hint says the transparency goes.
+    const QString Picture = Put(QStringLiteral("tile.png"), FramePicture());
+    D.AskImage = [Picture](const QString&) { return Picture; };
+    Child<QComboBox>(&D, "WTypesValue")->setCurrentIndex(1);
+    Child<QPushButton>(&D, "WFrameExtValue")->click();
+    D.FrameLayer().Picture().SetName(ManagerFolder().PathCollapse(QStringLiteral("Image/Blank.png"), TManagerFolderFlag{mffBase}));
+    QVERIFY(!Child<QLabel>(&D, "WAlphaHint")->isHidden());
+    QCOMPARE(mozaro::test::CyrillicTexts(&D).join(u'\n'), QString());
+    D.View().Project().Wait();
+    QApplication::processEvents();
+    mozaro::test::SaveScreenshot(&D, QStringLiteral("EditorFrame-English-Edge"));
   }
 };
 

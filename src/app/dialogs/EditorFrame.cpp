@@ -351,7 +351,13 @@ TGR32_FrameBitmap& TWEditorFrame::Frame() const { return FFrame->Frame(); }
 void TWEditorFrame::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   CenterOverMainWindow(this);
+  WHint->Activate();
   if (WOk->isEnabled()) WOk->setFocus();
+}
+
+void TWEditorFrame::hideEvent(QHideEvent* Event) {
+  WHint->Deactivate();
+  QDialog::hideEvent(Event);
 }
 
 // ------------------------------------------------------------------ run
@@ -362,9 +368,7 @@ bool TWEditorFrame::ExecuteShow(const QString& Path) {
   FSavedFile.clear();
   FFrame->Picture().SetName(BaseFile(TGR32_Bitmap::BlankImageName));
   Refresh();
-  WHint->Activate();
   const bool Ok = exec() == QDialog::Accepted;
-  WHint->Deactivate();
   FPath.clear();
   return Ok;
 }

@@ -70,6 +70,7 @@ class TWEditorFrame : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
 
  private:
   void Prepare(const TApplyMarkers& ApplyMarkers);
