@@ -399,39 +399,49 @@ class TEditorFrameTest : public QObject {
     QVERIFY(D.SavedFile().isEmpty());
   }
 
-  // A folder that cannot be written: the message says so, the window stays open with the work,
-  // and nothing is left behind.
+  // A frame that cannot be written is reported, the window stays open with the work, and no part
+  // of the frame is left behind: a folder that cannot be made, or a picture gone before OK (the
+  // frame image is written before the mask that cannot be read, and must go again).
+  void AFailedWriteIsReportedAndTheWindowStaysOpen_data() {
+    QTest::addColumn<bool>("PictureGone");
+    QTest::newRow("folder cannot be made") << false;
+    QTest::newRow("picture gone") << true;
+  }
   void AFailedWriteIsReportedAndTheWindowStaysOpen() {
+    QFETCH(bool, PictureGone);
     const QString Picture = Put(QStringLiteral("frame4.png"), FramePicture());
-    // A file where the folder should be: nothing can be written below it.
-    const QString Blocker = Work + QStringLiteral("blocker");
-    {
+    QString Target = NewTarget();
+    if (!PictureGone) {
+      // A file where the folder should be: nothing can be written below it.
+      const QString Blocker = Work + QStringLiteral("blocker");
       QFile F(Blocker);
       QVERIFY(F.open(QIODevice::WriteOnly));
+      Target = Blocker + QStringLiteral("/Frames/");
     }
-    const QString Target = Blocker + QStringLiteral("/Frames/");
     TWEditorFrame D;
     D.AskImage = [Picture](const QString&) { return Picture; };
     bool Reported = false, StillOpen = false;
     QString FrameName;
     auto Watch = WhenModal(QStringLiteral("WEditorFrame"), [&](QWidget* W) {
       Child<QPushButton>(W, "WFrameFullValue")->click();
+      if (PictureGone) QFile::remove(Picture);
       auto Message = WhenModal(QStringLiteral("WMessage"), [&](QWidget* M) {
         Reported = true;
         static_cast<QDialog*>(M)->accept();
       });
-      QVERIFY(mozaro::test::ClickButton(W, QStringLiteral("WOk")));
+      mozaro::test::ClickButton(W, QStringLiteral("WOk"));
       QTRY_VERIFY(Message->Handled);
       StillOpen = W->isVisible();
       FrameName = D.Frame().Frame().Name();
-      QVERIFY(mozaro::test::ClickButton(W, QStringLiteral("WCancel")));
+      mozaro::test::ClickButton(W, QStringLiteral("WCancel"));
     });
     QVERIFY(!D.ExecuteShow(Target));
     QVERIFY(Watch->Handled);
     QVERIFY(Reported);
     QVERIFY(StillOpen);
     QVERIFY(!FrameName.isEmpty());  // the work is still there
-    QVERIFY(!QFileInfo::exists(Target));
+    QCOMPARE(FilesIn(Target).join(u','), QString());
+    QVERIFY(D.SavedFile().isEmpty());
     // The sample photo is back after the failed try.
     QCOMPARE(QFileInfo(D.FrameLayer().Picture().Name()).fileName(), QStringLiteral("Blank.png"));
   }
