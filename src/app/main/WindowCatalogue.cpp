@@ -9,7 +9,9 @@
 #include "app/dialogs/EditorPreset.h"
 #include "app/dialogs/EditorShape.h"
 #include "app/dialogs/ExceptionHook.h"
+#include "app/dialogs/FilterProperty.h"
 #include "app/dialogs/JpegProperty.h"
+#include "app/dialogs/PageProperty.h"
 #include "app/dialogs/PageSize.h"
 #include "app/dialogs/Print.h"
 #include "app/dialogs/Recovery.h"
@@ -19,6 +21,7 @@
 #include "app/dialogs/SettignsProject.h"
 #include "app/dialogs/TemplateInstall.h"
 #include "app/dialogs/WizardCreateProject.h"
+#include "app/dialogs/WizardGenerateCollage.h"
 #include "app/main/MozaroMain.h"
 #include "app/toolkit/DialogSaved.h"
 #include "app/toolkit/MessageBox.h"
@@ -60,6 +63,9 @@ const std::vector<TWindowEntry>& WindowCatalogue() {
       Window<TWEditorFrame>(u"WEditorFrame"),
       Window<TWEditorShape>(u"WEditorShape"),
       Window<TWRecovery>(u"WRecovery"),
+      Window<TWPageProperty>(u"WPageProperty"),
+      Window<TWFilterProperty>(u"WFilterProperty"),
+      Window<TWWizardGenerateCollage>(u"WWizardGenerateCollage"),
   };
   return Catalogue;
 }
