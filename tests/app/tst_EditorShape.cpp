@@ -1,5 +1,6 @@
 // The shape editor and its shape panels: the builder's panel, the saved shape file and preview,
 // the contour style, a texture from outside the data folders, Cancel, a failed write, the look.
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,31 @@ class TEditorShapeTest : public QObject {
     TGR32_Shape Loaded;
     QVERIFY(Loaded.LoadSon(ShapeFileIn(Work)));
     QCOMPARE(int(Loaded.ContureType()), Type);
+  }
+
+  // ---- colour buttons
+
+  void ColourButtonsActOnTheClickAfterThePendingChange_data() {
+    QTest::addColumn<QString>("Button");
+    QTest::newRow("fill") << QStringLiteral("WSolidColorValue");
+    QTest::newRow("outline") << QStringLiteral("WContureColorValue");
+  }
+  void ColourButtonsActOnTheClickAfterThePendingChange() {
+    QFETCH(QString, Button);
+    TWEditorShape W;
+    ChooseType(&W, 3);
+    Child<QSlider>(&W, QStringLiteral("WContureLengthValue"))->setValue(20);
+    QCOMPARE(W.Shape().ContureLength(), TGR32_Shape::DefaultContureLength);  // still waiting
+    auto Pick = WhenModal(QStringLiteral("WColorDialog"), [](QWidget* D) {
+      auto* Dialog = qobject_cast<QColorDialog*>(D);
+      Dialog->setCurrentColor(QColor(200, 10, 20));
+      Dialog->accept();
+    });
+    Child<QPushButton>(&W, Button)->click();
+    QVERIFY(Pick->Handled);
+    const TColor32 Chosen = Button == u"WSolidColorValue" ? W.Shape().FillSolid() : W.Shape().ContureColor();
+    QCOMPARE(QString::number(Chosen, 16), QString::number(0xFFC80A14u, 16));
+    QCOMPARE(W.Shape().ContureLength(), 2.0f);
   }
 
   // ---- fill
