@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -242,6 +243,31 @@ class TEditorShapeTest : public QObject {
     Loaded.Build(TFloatRect{0, 0, 100, 100});
     Loaded.Draw(Buffer, TFloatRect{0, 0, 100, 100});
     QCOMPARE(QString::number(Buffer.Pixel(50, 50), 16), QString::number(0xFF00C800u, 16));
+  }
+
+  void KeptTexturesNeverReplaceAnotherFile() {
+    const QString Texture = FolderNormalize(ManagerFolder().AdvanceFolder().value(0)) + QStringLiteral("Texture/");
+    const auto Write = [](const QString& Path, QRgb Colour) {
+      QImage Image(8, 8, QImage::Format_RGB32);
+      Image.fill(Colour);
+      return QDir().mkpath(QFileInfo(Path).path()) && Image.save(Path);
+    };
+    const QString Red = Work + QStringLiteral("/a/tile.png"), Blue = Work + QStringLiteral("/b/tile.png");
+    QVERIFY(Write(Red, qRgb(255, 0, 0)));
+    QVERIFY(Write(Blue, qRgb(0, 0, 255)));
+
+    const QString First = TWEditorShape::KeepTexture(nullptr, Red);
+    QCOMPARE(First, Texture + QStringLiteral("tile.png"));
+    QCOMPARE(TWEditorShape::KeepTexture(nullptr, Red), First);  // the same picture again: no second copy
+    const QString Second = TWEditorShape::KeepTexture(nullptr, Blue);
+    QVERIFY(Second.startsWith(Texture));
+    QVERIFY(Second != First);
+    QCOMPARE(QImage(First).pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(QImage(Second).pixel(0, 0), qRgb(0, 0, 255));
+    // A picture already in a data folder is named where it is.
+    QCOMPARE(TWEditorShape::KeepTexture(nullptr, Second), Second);
+    QVERIFY(QFile::remove(First));
+    QVERIFY(QFile::remove(Second));
   }
 
   // ---- OK and Cancel

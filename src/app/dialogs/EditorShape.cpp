@@ -266,7 +266,7 @@ void TWEditorShape::reject() {
 // ------------------------------------------------------------------ files
 
 QString TWEditorShape::Text(const QWidget* Owner, const char* Name) {
-  const auto* L = Owner->findChild<QLabel*>(QString::fromLatin1(Name));
+  const auto* L = Owner ? Owner->findChild<QLabel*>(QString::fromLatin1(Name)) : nullptr;
   return L ? L->text() : QString::fromLatin1(Name);
 }
 
