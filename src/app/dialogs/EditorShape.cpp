@@ -45,8 +45,8 @@ constexpr int PageSide = 256;
 
 /// Captions of the builder register's entries, in its order.
 QStringList TypeCaptions() {
-  return {QStringLiteral("Нет"),     QStringLiteral("Звезда"),        QStringLiteral("Треугольник"),
-          QStringLiteral("Овал"),    QStringLiteral("Прямоугольник"), QStringLiteral("Стрелка")};
+  return {QStringLiteral("Нет"),  QStringLiteral("Звезда"),        QStringLiteral("Треугольник"),
+          QStringLiteral("Овал"), QStringLiteral("Прямоугольник"), QStringLiteral("Стрелка")};
 }
 
 bool SameContent(const QString& A, const QString& B) {
@@ -108,10 +108,10 @@ TWEditorShape::TWEditorShape(QWidget* Parent) : QDialog(Parent) {
   WPageControl->setFixedWidth(320);
 
   // Message texts, translated with the window.
-  for (auto [Name, Caption] : {std::pair{"WWriteBad", QStringLiteral("Не удалось сохранить фигуру")},
-                               std::pair{"WShapeProjectName", QStringLiteral("Образец фигуры")},
-                               std::pair{"WTextureCopyBad",
-                                         QStringLiteral("Не удалось скопировать текстуру в папку пользователя")}}) {
+  for (auto [Name, Caption] :
+       {std::pair{"WWriteBad", QStringLiteral("Не удалось сохранить фигуру")},
+        std::pair{"WShapeProjectName", QStringLiteral("Образец фигуры")},
+        std::pair{"WTextureCopyBad", QStringLiteral("Не удалось скопировать текстуру в папку пользователя")}}) {
     auto* L = Named(new QLabel(Caption, this), Name);
     L->hide();
   }
@@ -154,9 +154,10 @@ void TWEditorShape::Prepare() {
   P.Clear(false);
   P.SetSelectedLayer(false);
   P.SetDesigned(false);
-  const QString Wallpaper = ManagerFolder().PathCollapse(
-      RegReadString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Black")) + QStringLiteral("/Background.jpg"),
-      TManagerFolderFlag{mffBase});
+  const QString Wallpaper =
+      ManagerFolder().PathCollapse(RegReadString(QStringLiteral("Skin"), QStringLiteral("Skin/Office 2007 Black")) +
+                                       QStringLiteral("/Background.jpg"),
+                                   TManagerFolderFlag{mffBase});
   if (QFileInfo(Wallpaper).isFile()) static_cast<void>(P.Background().LoadImageEn(Wallpaper));
 
   TGR32_CorePage& Page = P.Pages().CreatePage();
@@ -272,8 +273,9 @@ QString TWEditorShape::Text(const QWidget* Owner, const char* Name) {
 
 bool TWEditorShape::WriteFiles() {
   const auto Fail = [this](const QString& File, const QString& Why) {
-    ShowWarning(this, QStringLiteral("%1\n%2%3").arg(Text(this, "WWriteBad"), File,
-                                                     Why.isEmpty() ? QString() : QStringLiteral("\n\n") + Why));
+    ShowWarning(this,
+                QStringLiteral("%1\n%2%3")
+                    .arg(Text(this, "WWriteBad"), File, Why.isEmpty() ? QString() : QStringLiteral("\n\n") + Why));
     return false;
   };
   if (FPath.isEmpty() || !CreateFolder(FPath)) return Fail(FPath, {});
@@ -315,8 +317,9 @@ QString TWEditorShape::KeepTexture(QWidget* Parent, const QString& File) {
   }
   QString Why;
   if (Folder.isEmpty() || !CreateFolder(Folder) || !CopyFile(Target, File, &Why)) {
-    ShowWarning(Parent, QStringLiteral("%1\n%2%3").arg(Text(Parent, "WTextureCopyBad"), File,
-                                                       Why.isEmpty() ? QString() : QStringLiteral("\n\n") + Why));
+    ShowWarning(Parent, QStringLiteral("%1\n%2%3")
+                            .arg(Text(Parent, "WTextureCopyBad"), File,
+                                 Why.isEmpty() ? QString() : QStringLiteral("\n\n") + Why));
     return {};
   }
   return Target;

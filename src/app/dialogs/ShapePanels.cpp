@@ -130,7 +130,8 @@ TWShapeBuilderPanels::TWShapeBuilderPanels(QWidget* Parent) : TWShapePanel(Paren
   WRectanglePanel = Rectangle;
   WRectangleRounded = Named(new QCheckBox(QStringLiteral("Закруглить края"), Rectangle), "WRectangleRounded");
   WRectangleRadiusValue = MakeSlider(Rectangle, "WRectangleRadiusValue", 0, 45, 14);
-  WRectangleRadiusLabel = MakeLabel(Rectangle, "WRectangleRadiusLabel", QStringLiteral("Радиус"), WRectangleRadiusValue);
+  WRectangleRadiusLabel =
+      MakeLabel(Rectangle, "WRectangleRadiusLabel", QStringLiteral("Радиус"), WRectangleRadiusValue);
   RectangleForm->addRow(WRectangleRounded);
   RectangleForm->addRow(WRectangleRadiusLabel, WRectangleRadiusValue);
 
@@ -152,7 +153,8 @@ TWShapeBuilderPanels::TWShapeBuilderPanels(QWidget* Parent) : TWShapePanel(Paren
     WRectangleRadiusValue->setEnabled(On);
     Changed(WRectangleRounded, BuilderFirst);
   });
-  connect(WRectangleRadiusValue, &QSlider::valueChanged, this, [this] { Changed(WRectangleRadiusValue, BuilderSecond); });
+  connect(WRectangleRadiusValue, &QSlider::valueChanged, this,
+          [this] { Changed(WRectangleRadiusValue, BuilderSecond); });
   connect(WArrowWidthValue, &QSlider::valueChanged, this, [this] { Changed(WArrowWidthValue, BuilderFirst); });
   connect(WArrowHeightValue, &QSlider::valueChanged, this, [this] { Changed(WArrowHeightValue, BuilderSecond); });
   Load();
@@ -290,7 +292,7 @@ void TWShapeFillPanel::Load() {
   const TGR32_ShapeFillMode Mode = FShape ? FShape->FillMode() : TGR32_ShapeFillMode::sfmSolid;
   ShowMode(Mode == TGR32_ShapeFillMode::sfmGradient  ? ShapeTag::FillGradient
            : Mode == TGR32_ShapeFillMode::sfmTexture ? ShapeTag::FillTexture
-                                                      : ShapeTag::FillSolid);
+                                                     : ShapeTag::FillSolid);
   const TColor32 Solid = FShape ? FShape->FillSolid() : TGR32_Shape::DefaultFillSolid;
   WSolidColorValue->setIcon(ColorGlyph(OpaqueColor(Solid), 18));
   WTextureValue->setToolTip(FShape ? FShape->FillTexture().SourceName() : QString());
@@ -402,8 +404,7 @@ void TWShapeConturePanel::Load() {
     // An ordinal no entry stands for (a damaged file) selects nothing.
     WContureTypeValue->setCurrentIndex(Type >= 0 && Type < WContureTypeValue->count() ? Type : -1);
   }
-  SetSlider(WContureLengthValue,
-            double(FShape ? FShape->ContureLength() : TGR32_Shape::DefaultContureLength) * 10.0);
+  SetSlider(WContureLengthValue, double(FShape ? FShape->ContureLength() : TGR32_Shape::DefaultContureLength) * 10.0);
 }
 
 void TWShapeConturePanel::Apply(int Tag) {
