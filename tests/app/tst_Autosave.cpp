@@ -199,7 +199,7 @@ class TAutosaveTest : public QObject {
   }
 
   // Two documents of one name from different folders keep a copy each.
-  void TwoDocumentsOfOneNameKeepTwoCopies() {
+  void RC04_TwoDocumentsOfOneNameKeepTwoCopies() {
     const QString A = MakeProject(Work + QStringLiteral("/a"), QStringLiteral("same.cpf"));
     const QString B = MakeProject(Work + QStringLiteral("/b"), QStringLiteral("same.cpf"));
     const QString CopyA = LeaveOrphan(A, 15);
@@ -265,7 +265,7 @@ class TAutosaveTest : public QObject {
 
   // A copy that cannot be read is listed as damaged: it cannot be restored, only deleted, and it
   // does not stop the start.
-  void DamagedCopyIsListedAndCanOnlyBeDeleted() {
+  void RC03_DamagedCopyIsListedAndCanOnlyBeDeleted() {
     const QString Folder = RecoveryFolder();
     const QString Bad = RecoveryArchive(Folder, QStringLiteral("broken"), QStringLiteral("0123456789ab"));
     QFile F(Bad);
@@ -316,7 +316,7 @@ class TAutosaveTest : public QObject {
 
   // A copy that cannot be written (a full disk) leaves the previous copy as it was, and the user is
   // told once, not at every try.
-  void FailedCopyKeepsThePreviousAndTellsOnce() {
+  void RC02_FailedCopyKeepsThePreviousAndTellsOnce() {
     const QString File = MakeProject(Work, QStringLiteral("full.cpf"));
     OpenAndTurn(File, 5);
     TAutosave& A = Main->Autosave();

@@ -116,7 +116,7 @@ class TAutosaveKillTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void KilledEditorsWorkComesBackAndItsFileIsUntouched() {
+  void RC01_KilledEditorsWorkComesBackAndItsFileIsUntouched() {
     const int Kills = qEnvironmentVariableIntValue("MOZARO_KILLS") > 0 ? qEnvironmentVariableIntValue("MOZARO_KILLS") : 10;
     QRandomGenerator Moments(quint32(qEnvironmentVariableIntValue("MOZARO_KILL_SEED")));
     int Restored = 0, Offered = 0;

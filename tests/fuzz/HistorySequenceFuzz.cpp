@@ -37,8 +37,8 @@ const QString& Image() {
 }  // namespace
 
 // Every step allocates many small strings; recording a deep stack for each allocation made
-// ASan's stack store most of the run time. Short allocation stacks still locate a fault.
-extern "C" const char* __asan_default_options() { return "malloc_context_size=4"; }
+// ASan's stack store most of the run time. The allocating frame still locates a fault.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=1"; }
 // Text layers draw real glyphs through fontconfig, which keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Project.History().Clear();
   TByteChoices Choices(Data + 1, Size - 1);
   TUndoChecker Checker(Project, Choices, Image());
-  const std::string Failure = Checker.Run(40);
+  // Sequences are bounded: a fault of the history shows within a few steps of undo and redo, and
+  // short inputs keep the executions per second high enough for a campaign to reach depth.
+  const std::string Failure = Checker.Run(20);
   if (!Failure.empty()) {
     std::fprintf(stderr, "history sequence: %s\n", Failure.c_str());
     std::abort();

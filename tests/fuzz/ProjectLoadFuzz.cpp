@@ -47,9 +47,10 @@ void Write(const QString& Path, const uint8_t* Data, size_t Size) {
 }
 
 /// A view that starts with one page of its own, so that a refused open can be seen to leave the
-/// document alone.
+/// document alone. A small screen keeps the design-mode page bitmaps small: the paint still runs
+/// every layer, at a fraction of the cost.
 struct TView {
-  THeadlessHost Host{TPoint{120, 90}, TPoint{1920, 1200}};
+  THeadlessHost Host{TPoint{120, 90}, TPoint{320, 240}};
   TGR32_QvoProjectView Project{&Host};
   TView() {
     Project.SetCompanyName("Tessaly");
@@ -75,6 +76,10 @@ void Opened(TGR32_CoreProject& Project) {
 }
 
 }  // namespace
+
+// Recording a deep stack for every allocation made ASan's stack store the largest part of the run
+// time; the allocating frame still locates a fault.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Registered = [] {

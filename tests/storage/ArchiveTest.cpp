@@ -545,7 +545,7 @@ TEST_F(ArchiveWriteTest, FilesThatCannotBePackedAreLeftOutAndListedNeverFailingT
   }
 }
 
-TEST_F(ArchiveWriteTest, AFailedWriteKeepsTheOldTargetByteIdentical) {
+TEST_F(ArchiveWriteTest, SV16_AFailedWriteKeepsTheOldTargetByteIdentical) {
   struct TCase {
     const char* Id;
     std::function<void(std::vector<TArchiveEntry>&)> Break;

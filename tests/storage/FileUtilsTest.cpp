@@ -209,7 +209,7 @@ int RunAsNobody(const std::function<int()>& Body) {
   return WEXITSTATUS(Status) == 100 ? -1 : WEXITSTATUS(Status);
 }
 
-TEST_F(FileUtilsTest, PermissionRefusalsKeepTheOldFile) {
+TEST_F(FileUtilsTest, SV04_SV05_PermissionRefusalsKeepTheOldFile) {
   // SV-05: a read-only target in a folder anyone may write; SV-04: a folder the user may not write.
   ASSERT_TRUE(CreateFolder(P("open")) && CreateFolder(P("closed")));
   ASSERT_EQ(::chmod(QFile::encodeName(Root.path()).constData(), 0755), 0);

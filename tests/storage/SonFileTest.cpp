@@ -94,7 +94,7 @@ TEST(SonFile, EscapeIsUsedOnlyForWhatXmlCannotHold) {
   EXPECT_TRUE(Bytes.contains("<t n=\"Ctl\" v=\"\\u0001\\\\\" e=\"1\"/>")) << Bytes.constData();
 }
 
-TEST(SonFile, NastyStringsRoundTripAsNamesAndValues) {
+TEST(SonFile, TT16_NastyStringsRoundTripAsNamesAndValues) {
   // TT-16: parse(serialize(t)) == t, and serializing again gives the same bytes.
   TSonTag Root(u"Root"_s);
   for (const QString& S : NastyStrings()) {
@@ -142,7 +142,7 @@ TEST(SonFile, StoredFileKeepsItsMeaningAndItsBytes) {
   EXPECT_EQ(Bytes, ReadAll(Path));
 }
 
-TEST(SonFile, FileRoundTripAndExpectedRoot) {
+TEST(SonFile, TT02_TT09_FileRoundTripAndExpectedRoot) {
   QTemporaryDir Dir;
   const QString Path = Dir.filePath(u"Env.son"_s);
   TSonTag Root(u"TGR32_QvoProjectView"_s);
@@ -250,7 +250,7 @@ TEST(SonFile, AcceptedVariants) {
   }
 }
 
-TEST(SonFile, DepthNodeAndSizeLimitsHoldAtTheLimitAndRefuseOneMore) {
+TEST(SonFile, TT06_TT07_TT08_DepthNodeAndSizeLimitsHoldAtTheLimitAndRefuseOneMore) {
   // The decided values.
   const TSonLimits Defaults;
   EXPECT_EQ(Defaults.MaxBytes, 64 * 1024 * 1024);
@@ -297,7 +297,7 @@ TEST(SonFile, DepthNodeAndSizeLimitsHoldAtTheLimitAndRefuseOneMore) {
   EXPECT_FALSE(SaveSonBytes(Root, Bytes, nullptr, Small));
 }
 
-TEST(SonFile, OnlyBoundedRegularFilesAreRead) {
+TEST(SonFile, ST05_ST10_TT08_OnlyBoundedRegularFilesAreRead) {
   QTemporaryDir Dir;
   TSonTag Root = Sentinel();
   // ST-05 empty, missing; ST-10 a device behind a symlink; a FIFO must not block; a folder.

@@ -78,7 +78,7 @@ TEST(SonValue, FloatsReadWithCommaOrPoint) {
   EXPECT_TRUE(std::signbit(SonToFloat(u"-1e-400")));
 }
 
-TEST(SonValue, MalformedOrNonFiniteFloatsAreConversionErrors) {
+TEST(SonValue, NV02_NV03_MalformedOrNonFiniteFloatsAreConversionErrors) {
   // NV-02, NV-03: "1,2,3" and "1," are pinned as errors; a point is accepted.
   for (const char16_t* In :
        {u"", u" 1", u"1 ", u"1,2,3", u"1,", u",5", u".5", u"+5", u"--1", u"1e", u"1e+", u"e5", u"12abc", u"1.5.",
@@ -89,7 +89,7 @@ TEST(SonValue, MalformedOrNonFiniteFloatsAreConversionErrors) {
   }
 }
 
-TEST(SonValue, EverySingleRoundTripsBitExact) {
+TEST(SonValue, NV04_EverySingleRoundTripsBitExact) {
   // NV-04, over pseudo-random bit patterns and the edges of the ranges.
   std::vector<uint32_t> Bits = {0x00000000, 0x80000000, 0x00000001, 0x80000001, 0x007FFFFF, 0x00800000,
                                 0x7F7FFFFF, 0xFF7FFFFF, 0x3F800000, 0x3DCCCCCD, 0x4B7FFFFF, 0x4B800001};
@@ -111,7 +111,7 @@ TEST(SonValue, EverySingleRoundTripsBitExact) {
   EXPECT_GT(Checked, 190000);
 }
 
-TEST(SonValue, IntegersAreStrictDecimal) {
+TEST(SonValue, NV01_IntegersAreStrictDecimal) {
   struct Case {
     const char* In;
     int32_t Out;
@@ -149,7 +149,7 @@ TEST(SonValue, ConversionErrorNamesTheValue) {
   }
 }
 
-TEST(SonValue, BooleansAreNonZeroIntegers) {
+TEST(SonValue, NV06_BooleansAreNonZeroIntegers) {
   EXPECT_EQ(BoolToSon(true), u"1");
   EXPECT_EQ(BoolToSon(false), u"0");
   struct Case {
@@ -176,7 +176,7 @@ TEST(SonValue, ColoursAreDollarHexOfAtLeastFourDigits) {
   }
 }
 
-TEST(SonValue, ColoursReadAsSigned64BitKeepingTheLow32Bits) {
+TEST(SonValue, NV05_ColoursReadAsSigned64BitKeepingTheLow32Bits) {
   struct Case {
     const char* In;
     TColor32 Out;
@@ -215,7 +215,7 @@ TEST(SonValue, ColoursRoundTrip) {
   }
 }
 
-TEST(SonValue, FormattingIgnoresTheLocale) {
+TEST(SonValue, NV02_FormattingIgnoresTheLocale) {
   // NV-02: a German or Russian process locale must change nothing (their decimal separator is
   // the comma too, their group separators differ).
   const QLocale Saved;

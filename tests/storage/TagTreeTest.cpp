@@ -132,7 +132,7 @@ TEST(TSonTag, TypedHelpersWriteTheFileConventions) {
   EXPECT_EQ(S, u" as is ");
 }
 
-TEST(TSonTag, ReadersLeaveDefaultsForMissingTagsAndThrowOnMalformedOnes) {
+TEST(TSonTag, TT09_ReadersLeaveDefaultsForMissingTagsAndThrowOnMalformedOnes) {
   TSonTag Root(u"Root"_s);
   Root.Add(u"Width"_s, u"12"_s);
   Root.Add(u"Width"_s, u"34"_s);  // TT-09: the later duplicate wins, as sequential setters would
