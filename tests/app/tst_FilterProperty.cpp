@@ -8,17 +8,22 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 #include "app/dialogs/FilterProperty.h"
 #include "app/lang/LanguageStartup.h"
 #include "app/toolkit/DelayedApply.h"
 #include "app/view/ThumbnailModel.h"
 #include "app/view/ThumbnailView.h"
+#include "components/BitmapImage.h"
+#include "components/ImageFile.h"
+#include "components/TGR32_Bitmap.h"
 #include "components/TGR32_FilterCollection.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -103,7 +108,8 @@ class TestFilterProperty : public QObject {
     QImage Green(120, 90, QImage::Format_RGB32);
     Green.fill(qRgb(0, 200, 0));
     QVERIFY(Green.save(Base + QStringLiteral("Filter/Preview/Preview.jpg")));
-    ManagerFolder().BaseFolder().prepend(Base);
+    // The tests' base folder alone: the counts below do not follow the shipped presets.
+    ManagerFolder().BaseFolder() = QStringList{Base};
     QVERIFY(!ManagerFolder().AdvanceFolder().isEmpty());
     UserFile = FolderNormalize(ManagerFolder().AdvanceFolder().first()) + QStringLiteral("Filter/TGR32_GammaFilter.son");
     Photo = QDir::tempPath() + QStringLiteral("/filter-photo.png");
@@ -468,6 +474,48 @@ class TestFilterProperty : public QObject {
     QVERIFY(Project->History().Count() <= Steps + 1);  // at most the first preset's step
   }
 
+  // ---------------------------------------------------------------- shipped presets
+
+  void ShippedPresetsLoadAndLookDifferent_data() {
+    QTest::addColumn<QString>("ClassName");
+    for (const char* C : {"TGR32_HSLCorrectFilter", "TGR32_BCSCorrectFilter", "TGR32_GammaFilter",
+                          "TGR32_ColorizeFilter", "TGR32_AncientPhotoFilter", "TGR32_ContrastFilter",
+                          "TGR32_SaturationFilter", "TGR32_LightnessFilter", "TGR32_DarknessFilter",
+                          "TGR32_MonochromeFilter", "TGR32_BloatFilter", "TGR32_DisturbanceFilter", "TGR32_TwirlFilter",
+                          "TGR32_GausianBlurFilter"})
+      QTest::newRow(C) << QString::fromLatin1(C);
+  }
+  void ShippedPresetsLoadAndLookDifferent() {
+    QFETCH(QString, ClassName);
+    const QString Shipped = QStringLiteral(MOZARO_DATA_DIR "/Filter/");
+    const QString File = Shipped + ClassName + QStringLiteral(".son");
+    // Every tag of the file is a preset of this class, and each one is read.
+    TSonTag Root;
+    QVERIFY(LoadSonFile(File, TGR32_FilterCollection::RootTag.toString(), Root));
+    for (const TSonTag& Child : Root) QCOMPARE(Child.Name(), ClassName);
+    const std::vector<TFilterPreset> Presets = LoadFilterPresets(File, ClassName.toLatin1().toStdString());
+    QCOMPARE(int(Presets.size()), Root.Count());
+    QVERIFY2(Presets.size() >= 4 && Presets.size() <= 8, qPrintable(QString::number(Presets.size())));
+    // Rendered on the shipped sample picture, no two presets give the same picture.
+    TImageReadOptions Options;
+    Options.Wanted = QSize(160, 120);
+    const TImageReadResult Sample = ReadImageFile(Shipped + QStringLiteral("Preview/Preview.jpg"), Options);
+    QVERIFY(Sample);
+    QCOMPARE(Sample.SourceSize, QSize(640, 480));
+    QList<QImage> Shown;
+    for (const TFilterPreset& P : Presets) {
+      TGR32_Bitmap Bitmap;
+      const QImage Source = Sample.Image.scaled(160, 120);
+      Bitmap.SetSize(Source.width(), Source.height());
+      for (int Y = 0; Y < Source.height(); ++Y)
+        std::memcpy(Bitmap.ScanLine(Y), Source.constScanLine(Y), size_t(Source.width()) * 4);
+      P.Filter->DoPaint(Bitmap);
+      const QImage Result = ConstBitmapImage(Bitmap).copy();
+      for (const QImage& Other : Shown) QVERIFY(Other != Result);
+      Shown.append(Result);
+    }
+  }
+
   void GalleryRowsArePicturesTheProgramMade() {
     ThumbnailView View;
     QImage Picture(40, 30, QImage::Format_RGB32);
@@ -487,6 +535,9 @@ class TestFilterProperty : public QObject {
 
   void LooksAsItDidAndEveryControlIsNamed() {
     mozaro::test::UsePlainLook();
+    // With the shipped folder too: its skin's wallpaper and its presets after the tests' own.
+    ManagerFolder().BaseFolder() = QStringList{Base, FolderNormalize(QStringLiteral(MOZARO_DATA_DIR))};
+    const auto Restore = qScopeGuard([this] { ManagerFolder().BaseFolder() = QStringList{Base}; });
     WriteGammaPresets(UserFile, {1.4});
     TGR32_GammaFilter& F = NewGamma();
     TWFilterProperty D;
@@ -514,7 +565,6 @@ class TestFilterProperty : public QObject {
   void TheEnglishWindowHasNoRussian() {
     const mozaro::test::TEnglishLanguage English;
     QVERIFY(English.Loaded());
-    ManagerFolder().BaseFolder().prepend(Base);  // the language's set-up put the folders back
     TGR32_CoreFilter* F = Layer->Filters().Create(QStringLiteral("TGR32_AncientPhotoFilter"));
     TWFilterProperty D;
     QString Russian, Title;
