@@ -432,20 +432,23 @@ class TestFilterProperty : public QObject {
   // Without the layer's photo the folder's sample picture stands in, one item a preset.
   void AMissingPhotoShowsTheSamplePicture() {
     Layer->Picture().SetName(QDir::tempPath() + QStringLiteral("/gone.png"));
+    WriteGammaPresets(UserFile, {1.1});  // the user's folder has no sample picture of its own
     TGR32_GammaFilter& F = NewGamma();
     TWFilterProperty D;
-    QImage Item;
+    QList<QImage> Shown;
     int Items = 0;
     auto Watch = WhenModal(QStringLiteral("WFilterProperty"), [&](QWidget* W) {
       Items = D.Gallery().Count();
-      Item = D.Gallery().Model().Thumbnail(1);
+      for (int Row : {0, 2}) Shown.append(D.Gallery().Model().Thumbnail(Row));
       mozaro::test::ClickButton(W, QStringLiteral("WCancel"));
     });
     QVERIFY(!D.ExecuteShow(F));
     QVERIFY(Watch->Handled);
-    QCOMPARE(Items, 3);
-    const QColor Middle = Item.pixelColor(Item.width() / 2, Item.height() / 2);
-    QVERIFY2(Middle.green() > 150 && Middle.red() < 80, qPrintable(Middle.name()));
+    QCOMPARE(Items, 4);
+    for (const QImage& Item : Shown) {
+      const QColor Middle = Item.pixelColor(Item.width() / 2, Item.height() / 2);
+      QVERIFY2(Middle.green() > 150 && Middle.red() < 80, qPrintable(Middle.name()));
+    }
   }
 
   // The previews show the layer's photo with its other filters and never touch the history.

@@ -457,12 +457,17 @@ QImage TWFilterProperty::PreviewSource(const QString& Folder) {
   TGR32_FilterCollection* Collection = FFilter ? FFilter->FilterCollection() : nullptr;
   if (Collection)
     if (auto* Layer = dynamic_cast<TGR32_PictureLayer*>(Collection->Layer())) File = Layer->Picture().Name();
-  const QString Sample = Folder + PreviewName;
+  // Then the sample picture of the presets' own folder, then that of any other "Filter/" folder
+  // (the user's folder usually has none).
+  QStringList Candidates{File, Folder + PreviewName};
+  QStringList Folders;
+  ManagerFolder().EnumPath(Folders, FilterFolder, TManagerFolderFlag{mffBase, mffAdvance, mffRootFolder});
+  for (const QString& F : Folders) Candidates.append(FolderNormalize(F) + PreviewName);
   TImageReadOptions Options;
   Options.Wanted = PresetThumbSize;
   QImage Picture;
   QString Key;
-  for (const QString& Candidate : {File, Sample}) {
+  for (const QString& Candidate : Candidates) {
     if (Candidate.isEmpty()) continue;
     if (Candidate == FPreviewKey) return FPreviewCache;
     if (TImageReadResult Read = ReadImageFile(Candidate, Options)) {
