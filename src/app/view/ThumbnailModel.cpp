@@ -45,6 +45,15 @@ int ThumbnailModel::Append(const QStringList& Files) {
   return First;
 }
 
+int ThumbnailModel::AppendPicture(const QString& File, const QImage& Picture) {
+  const int Row = int(FRows.size());
+  beginInsertRows({}, Row, Row);
+  FRows.push_back(TRow{File, QFileInfo(File).fileName(), Picture,
+                       Picture.isNull() ? TThumbState::tsFailed : TThumbState::tsReady, true});
+  endInsertRows();
+  return Row;
+}
+
 void ThumbnailModel::Remove(int Row) {
   if (Row < 0 || size_t(Row) >= FRows.size()) return;
   beginRemoveRows({}, Row, Row);
@@ -53,7 +62,7 @@ void ThumbnailModel::Remove(int Row) {
 }
 
 void ThumbnailModel::SetThumbnail(int Row, const QString& File, const QImage& Thumbnail) {
-  if (Row < 0 || size_t(Row) >= FRows.size() || FRows[size_t(Row)].File != File) return;
+  if (Row < 0 || size_t(Row) >= FRows.size() || FRows[size_t(Row)].File != File || FRows[size_t(Row)].Made) return;
   TRow& R = FRows[size_t(Row)];
   R.Thumbnail = Thumbnail;
   R.State = Thumbnail.isNull() ? TThumbState::tsFailed : TThumbState::tsReady;

@@ -30,6 +30,9 @@ class ThumbnailModel : public QAbstractListModel {
   void Clear();
   /// Appends rows; returns the row number of the first.
   int Append(const QStringList& Files);
+  /// Appends a row showing Picture, a picture the program made rather than one decoded from File
+  /// (File only names the row); returns its row number.
+  int AppendPicture(const QString& File, const QImage& Picture);
   /// Removes Row (nothing when out of range).
   void Remove(int Row);
   /// The thumbnail of Row when it still shows File (a null image marks the file unreadable).
@@ -39,6 +42,8 @@ class ThumbnailModel : public QAbstractListModel {
 
   const QString& File(int Row) const { return FRows[size_t(Row)].File; }
   const QImage& Thumbnail(int Row) const { return FRows[size_t(Row)].Thumbnail; }
+  /// Whether Row shows a picture the program made (never decoded from its file).
+  bool Made(int Row) const { return FRows[size_t(Row)].Made; }
   TThumbState State(int Row) const { return FRows[size_t(Row)].State; }
 
  private:
@@ -47,6 +52,7 @@ class ThumbnailModel : public QAbstractListModel {
     QString Name;
     QImage Thumbnail;
     TThumbState State = TThumbState::tsPending;
+    bool Made = false;
   };
   std::vector<TRow> FRows;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <QDir>
 #include <QDrag>
@@ -153,10 +154,23 @@ ThumbnailView::~ThumbnailView() = default;
 void ThumbnailView::SetThumbSize(QSize Size) {
   if (Size.isEmpty() || Size == FThumbSize) return;
   FThumbSize = Size;
-  const QStringList Current = Files();
+  // Files are decoded again at the new size; pictures the program made stay as they are.
+  struct TKept {
+    QString File;
+    QImage Picture;
+    bool Made;
+  };
+  std::vector<TKept> Rows;
+  for (int Row = 0; Row < Count(); ++Row)
+    Rows.push_back({FModel->File(Row), FModel->Made(Row) ? FModel->Thumbnail(Row) : QImage(), FModel->Made(Row)});
   Clear();
   ApplyGrid();
-  AddFiles(Current);
+  for (const TKept& Row : Rows) {
+    if (Row.Made)
+      FModel->AppendPicture(Row.File, Row.Picture);
+    else
+      AddFiles({Row.File});
+  }
 }
 
 void ThumbnailView::SetCaption(TThumbnailCaption Mode) {
@@ -203,6 +217,12 @@ void ThumbnailView::AddFiles(const QStringList& Files) {
   QueueRows(First, FModel->rowCount() - 1);
   ScheduleVisibleFirst();
   if (FLoader->Pending() == 0) emit ThumbnailsLoaded();  // everything came from the cache
+}
+
+int ThumbnailView::AddPicture(const QString& File, const QImage& Picture) {
+  const int Row = FModel->AppendPicture(File, Picture);
+  viewport()->update();
+  return Row;
 }
 
 int ThumbnailView::FillFromFolder(const QString& Folder) {

@@ -62,6 +62,10 @@ class ThumbnailView : public QListView {
   void Clear();
   /// Appends the files (thumbnails come later).
   void AddFiles(const QStringList& Files);
+  /// Appends a row showing Picture, made by the program (a preview) rather than decoded from a
+  /// file: nothing is queued or cached for it, and File only names the row (its tool tip, what a
+  /// drag carries). Returns the row number.
+  int AddPicture(const QString& File, const QImage& Picture);
   /// Appends the image files of Folder, sorted by name; returns how many.
   int FillFromFolder(const QString& Folder);
   /// Takes Row out of the list as a file that cannot be read. When it was the current row, the
