@@ -33,6 +33,7 @@
 #include "engine/TGR32_LayerCollection.h"
 #include "engine/TGR32_PageCollection.h"
 #include "engine/TGR32_PictureLayer.h"
+#include "engine/TGR32_SoftShadow.h"
 #include "engine/THeadlessHost.h"
 #include "history/THistoryDisableScope.h"
 #include "generate/CollageGridFile.h"
@@ -157,11 +158,14 @@ class TestWizardGenerateCollage : public QObject {
     P.PageFormat().SetWidth(800);
     P.PageFormat().SetHeight(600);
     User->SetActivePage(&P);
+    User->History().Clear();
   }
   void cleanup() { User.reset(); }
 
   // The main window's Ctrl+K: the wizard on the grid templates, the page filled, one undo step back.
   void CtrlKFillsThePageAsOneUndoStep() {
+    // The program loads its shipped English file on start; the built-in texts come back afterwards.
+    const mozaro::test::TEnglishLanguage English;
     const QStringList Files = MakePhotos(Work + QStringLiteral("/main"), 16);
     auto Main = std::make_unique<TWMozaroMain>();
     Main->DoStartup();

@@ -467,6 +467,7 @@ void TWWizardGenerateCollage::BuildPagePreview(QWidget* Page) {
 
 void TWWizardGenerateCollage::ExecuteInit() {
   LoadWindowTexts(this);
+  WPages->setAccessibleName(windowTitle());
   WTemplateImages->setAccessibleName(WTextTemplates->text());
   WFileImages->setAccessibleName(WTextPhotos->text());
   WSetupPreview->setAccessibleName(WTextSetupPreview->text());
@@ -590,6 +591,7 @@ void TWWizardGenerateCollage::UpdateButtons() {
   else if (Page == PageSetup) {
     const bool Room = FTypes != TWizardGenerateCollageType::wgcGrid || RecommendedCount() > 0;
     WGridStatus->setText(Room ? QString() : WTextNoRoom->text());
+    WGridStatus->setVisible(!Room);
     Next = Room;
   } else if (Page == PageFiles)
     Next = WFileImages->Count() > 0;
