@@ -477,6 +477,8 @@ class TestWizardGenerateCollage : public QObject {
   }
 
   void Screenshots() {
+    // The main window's case applied a skin; the goldens are taken in Qt's own look.
+    mozaro::test::UsePlainLook();
     const QStringList Files = MakePhotos(Work + QStringLiteral("/shots"), 16);
     TWWizardGenerateCollage W;
     Run(W, [&](QWidget* D) {
