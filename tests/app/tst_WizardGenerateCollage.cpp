@@ -284,6 +284,39 @@ class TestWizardGenerateCollage : public QObject {
     });
   }
 
+  // A folder gives only the images the program reads; Delete, the pop-up and "Очистить список" take them out.
+  void FolderPhotosAndRemoval() {
+    const QString Folder = Work + QStringLiteral("/folder");
+    const QStringList Photos = MakePhotos(Folder, 3);
+    for (const char* Other : {"clip.avi", "scan.psd", "notes.txt"}) {
+      QFile F(Folder + u'/' + QString::fromLatin1(Other));
+      QVERIFY(F.open(QIODevice::WriteOnly) && F.write("x") == 1);
+    }
+    TWWizardGenerateCollage W;
+    Run(W, [&](QWidget* D) {
+      ToSetup(D);
+      Button(D, "WNext")->click();
+      auto* View = Get<ThumbnailView>(D, QStringLiteral("WFileImages"));
+      QCOMPARE(View->Caption(), TThumbnailCaption::tcFullName);
+      W.AddFolder(Folder);
+      QCOMPARE(View->Files(), Photos);
+      QVERIFY(!Button(D, "WRemovePhoto")->isEnabled());
+      View->setCurrentIndex(View->model()->index(1, 0));
+      QVERIFY(Button(D, "WRemovePhoto")->isEnabled());
+      QVERIFY(Get<QAction>(D, QStringLiteral("WFilePopupReplace"))->isEnabled());
+      View->setFocus();
+      QTest::keyClick(View, Qt::Key_Delete);
+      QCOMPARE(View->Files(), (QStringList{Photos[0], Photos[2]}));
+      QCOMPARE(Get<QLabel>(D, QStringLiteral("WFileStatus"))->text(), QStringLiteral("Рекомендуется добавить 14 фотографий."));
+      View->setCurrentIndex(View->model()->index(0, 0));
+      Get<QAction>(D, QStringLiteral("WFilePopupDelete"))->trigger();
+      QCOMPARE(View->Files(), QStringList{Photos[2]});
+      Button(D, "WClearPhotos")->click();
+      QCOMPARE(View->Count(), 0);
+      QVERIFY(!Button(D, "WNext")->isEnabled());
+    });
+  }
+
   // Twenty photos on sixteen cells: the first sixteen, in list order.
   void PreviewUsesTheFirstPhotos() {
     const QStringList Files = MakePhotos(Work + QStringLiteral("/twenty"), 20);
@@ -328,6 +361,8 @@ class TestWizardGenerateCollage : public QObject {
     {
       const THistoryDisableScope NoHistory(&User->History());
       for (int I = 0; I < 3; ++I) Target.Layers().Add<TGR32_PictureLayer>().SetLocation(TFloatRect{10, 10, 60, 60});
+      // Clearing takes locked layers too, as deleting a layer does.
+      LiveLayers(Target)[1]->SetLock(true);
     }
     QVERIFY(!User->History().UndoEnable());
     TWWizardGenerateCollage W;
@@ -343,6 +378,7 @@ class TestWizardGenerateCollage : public QObject {
     QVERIFY(User->History().UndoEnable());
     User->History().Undo();
     QCOMPARE(LiveLayers(Target).size(), size_t(3));
+    QVERIFY(LiveLayers(Target)[1]->Lock());
     QVERIFY(!User->History().UndoEnable());
     User->History().Redo();
     QCOMPARE(LiveLayers(Target).size(), size_t(16));

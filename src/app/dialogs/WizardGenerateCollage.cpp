@@ -344,6 +344,7 @@ void TWWizardGenerateCollage::BuildPageFiles(QWidget* Page) {
   WFileImages->SetMultiSelect(false);
   WFileImages->setDragEnabled(false);
   WFileImages->setContextMenuPolicy(Qt::CustomContextMenu);
+  WFileImages->installEventFilter(this);
   WFileStatus = Named(new QLabel(Page), "WFileStatus");
   WFilePopup = Named(new QMenu(this), "WFilePopup");
   WFilePopupReplace = Named(WFilePopup->addAction(QStringLiteral("Заменить")), "WFilePopupReplace");
@@ -562,11 +563,16 @@ void TWWizardGenerateCollage::reject() {
   QDialog::reject();
 }
 
-void TWWizardGenerateCollage::keyPressEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Delete && PageIndex() == PageFiles && WFileImages->hasFocus()) {
+bool TWWizardGenerateCollage::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == WFileImages && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
     OnRemovePhoto();
-    return;
+    return true;
   }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+void TWWizardGenerateCollage::keyPressEvent(QKeyEvent* Event) {
   // Enter never finishes the wizard: only a deliberate click does.
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(Event);
@@ -955,7 +961,10 @@ void TWWizardGenerateCollage::OnAddFolder() {
   if (IsBusy()) return;
   const QString Folder = QFileDialog::getExistingDirectory(this, WAddFolder->text(), QString(),
                                                            DialogOptions() | QFileDialog::ShowDirsOnly);
-  if (Folder.isEmpty()) return;
+  if (!Folder.isEmpty()) AddFolder(Folder);
+}
+
+void TWWizardGenerateCollage::AddFolder(const QString& Folder) {
   // Only what the engine reads: anything else would become a missing file on the page.
   WFileImages->FillFromFolder(Folder);
   ExecuteRefreshFile();

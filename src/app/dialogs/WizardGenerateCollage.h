@@ -73,6 +73,8 @@ class TWWizardGenerateCollage : public QDialog {
 
   /// Appends photos to the list of the photo step, as "Добавить фото" does.
   void AddPhotos(const QStringList& Files);
+  /// Appends the images of Folder the program reads, sorted by name, as "Добавить папку" does.
+  void AddFolder(const QString& Folder);
 
   int PageIndex() const;
   TWizardGenerateCollageType Types() const { return FTypes; }
@@ -91,6 +93,8 @@ class TWWizardGenerateCollage : public QDialog {
   /// Writes the thumbnail of a saved template; false when it cannot be written.
   virtual bool WriteThumbnail(const QImage& Image, const QString& FileName);
 
+  /// Delete in the photo list removes the selected photo.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void reject() override;
