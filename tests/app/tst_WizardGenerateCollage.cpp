@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "app/dialogs/WizardGenerateCollage.h"
@@ -27,6 +28,8 @@
 #include "app/main/MozaroMain.h"
 #include "app/view/ProjectView.h"
 #include "app/view/ThumbnailView.h"
+#include "app/toolkit/ProgressBar.h"
+#include "engine/TGR32_ClassRegister.h"
 #include "engine/TGR32_CoreLayer.h"
 #include "engine/TGR32_CorePage.h"
 #include "engine/TGR32_CoreProject.h"
@@ -116,6 +119,20 @@ std::vector<TFloatRect> Locations(TGR32_CorePage& Page) {
   for (TGR32_CoreLayer* L : LiveLayers(Page)) Result.push_back(L->Location());
   return Result;
 }
+
+/// A layer whose copy fails half-way through Assign.
+class TThrowingLayer : public TGR32_CoreLayer {
+ public:
+  static constexpr std::string_view StaticClassName = "TThrowingLayer";
+  using TGR32_CoreLayer::TGR32_CoreLayer;
+  std::string_view ClassName() const override { return StaticClassName; }
+
+ protected:
+  void AssignValues(const TGR32_CoreLayer& Source) override {
+    TGR32_CoreLayer::AssignValues(Source);
+    throw std::runtime_error("copy failed");
+  }
+};
 
 /// A wizard whose template thumbnails cannot be written.
 class TThumbnailFails : public TWWizardGenerateCollage {
@@ -382,6 +399,36 @@ class TestWizardGenerateCollage : public QObject {
     QVERIFY(!User->History().UndoEnable());
     User->History().Redo();
     QCOMPARE(LiveLayers(Target).size(), size_t(16));
+  }
+
+  // A copy that fails part-way takes the whole change back, says so and leaves the program usable.
+  void FailedFillTakesEverythingBack() {
+    TGR32_ClassRegister::RegisterLayerClass<TThrowingLayer>();
+    const QStringList Files = MakePhotos(Work + QStringLiteral("/fail"), 4);
+    TGR32_CorePage& Target = *User->ActivePage();
+    {
+      const THistoryDisableScope NoHistory(&User->History());
+      Target.Layers().Add<TGR32_PictureLayer>().SetLocation(TFloatRect{10, 10, 60, 60});
+    }
+    TWWizardGenerateCollage W;
+    QString Said;
+    const auto Box = WhenModal(QStringLiteral("WMessage"), [&](QWidget* M) {
+      Said = static_cast<QMessageBox*>(M)->text();
+      static_cast<QMessageBox*>(M)->accept();
+    });
+    QVERIFY(!Run(W, [&](QWidget* D) {
+      ToPreview(D, Files);
+      W.Preview().Project().ActivePage()->Layers().Add<TThrowingLayer>().SetLocation(TFloatRect{1, 1, 50, 50});
+      Get<QCheckBox>(D, QStringLiteral("WClearLayers"))->setChecked(true);
+      Button(D, "WFinish")->click();
+    }));
+    QVERIFY(Box->Handled);
+    QVERIFY(Said.startsWith(QStringLiteral("Коллаж не может быть создан")));
+    QCOMPARE(LiveLayers(Target).size(), size_t(1));
+    QVERIFY(!User->History().UndoEnable());
+    QCOMPARE(User->UpdateCount(), 0);
+    QVERIFY(User->RenderedEnable());
+    QVERIFY(!IsBusy());
   }
 
   void CancelLeavesThePage() {
