@@ -27,6 +27,7 @@
 #include "app/dialogs/Print.h"
 #include "app/dialogs/RequestOpen.h"
 #include "app/dialogs/SettignsProject.h"
+#include "app/dialogs/WizardGenerateCollage.h"
 #include "app/main/Autosave.h"
 #include "app/toolkit/Messages.h"
 #include "app/toolkit/ProgressBar.h"
@@ -623,7 +624,15 @@ void TWMozaroMain::ConnectFlows() {
       DoRefresh();
     FAutosave->SetInterval(ReadAutosaveInterval());
   });
-  for (const char* N : {"WMenuAddCollage", "WMenuObjectCrop", "WActiveLayerCrop"})
+  On("WMenuAddCollage", [this] {
+    if (Busy() || !Project().ActivePage()) return;
+    if (!FCollage) FCollage = new TWWizardGenerateCollage(this);
+    FCollage->ExecuteInit();
+    if (!FCollage->ExecuteShow(Project())) return;
+    DoApplyMarker();
+    DoRefresh();
+  });
+  for (const char* N : {"WMenuObjectCrop", "WActiveLayerCrop"})
     FPending.insert(QString::fromLatin1(N));
 }
 

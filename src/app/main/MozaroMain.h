@@ -37,6 +37,7 @@ namespace mozaro::app {
 class ProjectView;
 class TAutosave;
 class TWProgressBar;
+class TWWizardGenerateCollage;
 
 /// What a save does (the order is stored nowhere but kept as designed).
 enum class TSaveDialogType : int32_t {
@@ -292,6 +293,8 @@ class TWMozaroMain : public QMainWindow {
   QIcon FLockIcons[2];
   /// Commands whose window is not part of the program yet: kept disabled by the refresh.
   QSet<QString> FPending;
+  /// The grid-collage wizard, made on first use and kept (it remembers its grid and effect).
+  TWWizardGenerateCollage* FCollage = nullptr;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
