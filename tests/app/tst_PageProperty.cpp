@@ -167,7 +167,10 @@ class TestPageProperty : public QObject {
     QVERIFY(!UserFolder().isEmpty());
     QVERIFY(!UserFolder().startsWith(BaseFolder()));
   }
-  void init() { QVERIFY(DeleteFolder(UserFolder() + QStringLiteral("FramePages"))); }
+  void init() {
+    QVERIFY(DeleteFolder(UserFolder() + QStringLiteral("FramePages")));
+    QVERIFY(DeleteFile(UserFolder() + QStringLiteral("FramesLink")));
+  }
 
   // ---- running
 
@@ -368,7 +371,8 @@ class TestPageProperty : public QObject {
 
   void DeletionTable_data() {
     QTest::addColumn<QString>("Case");
-    for (const char* C : {"base frame", "used by the document", "used only by the frame at opening",
+    for (const char* C : {"base frame", "used by the document", "used by the document, spelt otherwise",
+                          "used only by the frame at opening",
                           "used only by an undo step", "image named outside its folder", "unused"})
       QTest::newRow(C) << QString::fromLatin1(C);
   }
@@ -386,6 +390,12 @@ class TestPageProperty : public QObject {
     TProject P;
     if (Case == QLatin1String("used by the document")) P.SetFrame(A);
     if (Case == QLatin1String("used only by the frame at opening")) P.SetFrame(A);
+    if (Case == QLatin1String("used by the document, spelt otherwise")) {
+      // The page's frame was read through a link to the gallery folder and a "." step.
+      QVERIFY(QFile::link(UserFragments(), UserFolder() + QStringLiteral("FramesLink")));
+      P.SetFrame(UserFolder() + QStringLiteral("FramesLink/./20250101000000001.jpg"));
+      QVERIFY(!P.Page->Frame().Frame().Name().startsWith(UserFragments()));
+    }
     if (Case == QLatin1String("used only by an undo step")) {
       P.SetFrame(A);
       P.Project.History().Clear();

@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -100,9 +101,12 @@ TWPageProperty::TWPageProperty(QWidget* Parent) : QDialog(Parent), FDelayed(new 
   WContureLengthValue = WidthSlider(ContureBox, "WContureLengthValue");
   WContureLength->setBuddy(WContureLengthValue);
   {
+    auto* Head = new QHBoxLayout;
+    Head->addWidget(WContureEnable);
+    Head->addStretch(1);
+    Head->addWidget(WContureColorValue);
     auto* L = new QGridLayout(ContureBox);
-    L->addWidget(WContureEnable, 0, 0);
-    L->addWidget(WContureColorValue, 0, 1, Qt::AlignRight);
+    L->addLayout(Head, 0, 0, 1, 2);
     L->addWidget(WContureLength, 1, 0);
     L->addWidget(WContureLengthValue, 1, 1);
     L->setColumnStretch(1, 1);
@@ -193,6 +197,10 @@ TWPageProperty::TWPageProperty(QWidget* Parent) : QDialog(Parent), FDelayed(new 
 
   LoadWindowTexts(this);
   NameControls();
+  // Both width sliders start at the same place.
+  const int LabelWidth = std::max(WContureLength->sizeHint().width(), WFrameSize->sizeHint().width());
+  WContureLength->setMinimumWidth(LabelWidth);
+  WFrameSize->setMinimumWidth(LabelWidth);
   setFixedSize(434, 557);
   RefreshFrames();
   RefreshControls();
