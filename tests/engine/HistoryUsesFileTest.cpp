@@ -52,13 +52,15 @@ TEST_F(HistoryUsesFile, PictureNamesOnEitherSideAndInTheOpenChangeCount) {
   QStringList Files = HistoryFiles(Project);
   EXPECT_TRUE(Files.contains(A));
   EXPECT_TRUE(Files.contains(B));
-  // A change still open (a dialog's run): the frame it replaced counts until the change closes.
-  ASSERT_TRUE(Project.History().BeginChange());
+  // A change still open (a dialog's run): the frame image it replaced counts until the change closes.
   Page.Frame().Frame().SetName(C);
+  Project.History().Clear();
+  ASSERT_TRUE(Project.History().BeginChange());
   Page.Frame().Frame().SetName(QString());
   EXPECT_TRUE(HistoryFiles(Project).contains(C));
-  Project.History().EndChange(false);
+  Project.History().EndChange(false);  // back on the page: the document holds it, the history not
   EXPECT_FALSE(HistoryFiles(Project).contains(C));
+  EXPECT_EQ(Page.Frame().Frame().Name(), C);
 }
 
 }  // namespace
