@@ -178,7 +178,8 @@ class TestPageProperty : public QObject {
     TDialog Dialog;
     bool Opened = false;
     const auto Watch = WhenModal(
-        QStringLiteral("WPageProperty"), [&Opened](QWidget* D) {
+        QStringLiteral("WPageProperty"),
+        [&Opened](QWidget* D) {
           Opened = true;
           static_cast<QDialog*>(D)->reject();
         },
@@ -371,9 +372,9 @@ class TestPageProperty : public QObject {
 
   void DeletionTable_data() {
     QTest::addColumn<QString>("Case");
-    for (const char* C : {"base frame", "used by the document", "used by the document, spelt otherwise",
-                          "used only by the frame at opening",
-                          "used only by an undo step", "image named outside its folder", "unused"})
+    for (const char* C :
+         {"base frame", "used by the document", "used by the document, spelt otherwise",
+          "used only by the frame at opening", "used only by an undo step", "image named outside its folder", "unused"})
       QTest::newRow(C) << QString::fromLatin1(C);
   }
   void DeletionTable() {
@@ -432,7 +433,8 @@ class TestPageProperty : public QObject {
           static_cast<QDialog*>(W)->accept();
         });
       } else {
-        Box = WhenModal(QStringLiteral("WMessageBox"), [](QWidget* W) { Get<QPushButton>(W, QStringLiteral("WYes"))->click(); });
+        Box = WhenModal(QStringLiteral("WMessageBox"),
+                        [](QWidget* W) { Get<QPushButton>(W, QStringLiteral("WYes"))->click(); });
       }
       Drop(D)->trigger();
       QVERIFY(Box->Handled);
@@ -458,8 +460,8 @@ class TestPageProperty : public QObject {
     const QStringList Before = FilesOf(UserFragments());
     TProject P;
     QWidget Parent;
-    const auto Box =
-        WhenModal(QStringLiteral("WMessageBox"), [](QWidget* W) { Get<QPushButton>(W, QStringLiteral("WNo"))->click(); });
+    const auto Box = WhenModal(QStringLiteral("WMessageBox"),
+                               [](QWidget* W) { Get<QPushButton>(W, QStringLiteral("WNo"))->click(); });
     QCOMPARE(DeleteFrame(&Parent, A, P.Project), TFrameDeletion::fdDeclined);
     QVERIFY(Box->Handled);
     QCOMPARE(FilesOf(UserFragments()), Before);

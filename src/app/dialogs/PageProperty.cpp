@@ -192,8 +192,7 @@ TWPageProperty::TWPageProperty(QWidget* Parent) : QDialog(Parent), FDelayed(new 
           [this](const QPoint& At) { WFramePopup->popup(WFrameThumb->viewport()->mapToGlobal(At)); });
   connect(WFrameRefreshPopup, &QAction::triggered, this, [this] { RefreshFrames(); });
   connect(WFrameDropPopup, &QAction::triggered, this, [this] { DropFrame(); });
-  connect(WFrameThumb->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { UpdateDropEnabled(); });
+  connect(WFrameThumb->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateDropEnabled(); });
 
   LoadWindowTexts(this);
   NameControls();

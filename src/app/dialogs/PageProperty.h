@@ -65,7 +65,7 @@ class TWPageProperty : public QDialog {
   void DropFrame();
 
   TGR32_CorePage* FPage = nullptr;  // not owned; set while ExecuteShow runs
-  TDelayedApply* FDelayed;           // owned through Qt's parent
+  TDelayedApply* FDelayed;          // owned through Qt's parent
   QCheckBox* WContureEnable;
   QPushButton* WContureColorValue;
   QLabel* WContureLength;
