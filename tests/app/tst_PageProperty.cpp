@@ -241,6 +241,18 @@ class TestPageProperty : public QObject {
       for (const QString& F : Files) QVERIFY2(QFileInfo::exists(FrameFileOf(F)), qPrintable(F));
       QVERIFY(!Files.contains(UserFragments() + QStringLiteral("lonely.jpg")));
       QVERIFY(Files.contains(BaseFolder() + QStringLiteral("FramePages/Fragments/Wood.jpg")));
+      // "Обновить" lists a frame that arrived meanwhile; a press beside every thumbnail chooses none.
+      const QString Later =
+          WriteFrame(UserFragments(), QStringLiteral("20250101000000009"), 1, QStringLiteral("l.frame"));
+      D->findChild<QAction*>(QStringLiteral("WFrameRefreshPopup"))->trigger();
+      QVERIFY(Thumbs(D)->Files().contains(Later));
+      PressThumbnail(D, Mine);
+      QCOMPARE(Thumbs(D)->SelectedFiles(), QStringList{Mine});
+      QVERIFY(Drop(D)->isEnabled());
+      QTest::mouseClick(Thumbs(D)->viewport(), Qt::LeftButton, {},
+                        Thumbs(D)->viewport()->rect().bottomLeft() + QPoint(5, -5));
+      QVERIFY(Thumbs(D)->SelectedFiles().isEmpty());
+      QVERIFY(!Drop(D)->isEnabled());
       Button(D, "WFrameGroup2")->click();
       QCOMPARE(D->FrameFolder(), QStringLiteral("FramePages/Full"));
       QVERIFY(Thumbs(D)->Files().contains(BaseFolder() + QStringLiteral("FramePages/Full/Vignette.jpg")));
