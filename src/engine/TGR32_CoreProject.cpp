@@ -1022,6 +1022,19 @@ void TGR32_CoreProject::GetUsesFile(QStringList& List) {
   FPages->GetUsesFile(List);
 }
 
+void TGR32_CoreProject::GetHistoryUsesFile(QStringList& List) {
+  FHistory->GetStringValues(List, TGR32_Bitmap::NameValue);
+  QStringList Pairs;
+  for (const auto& Page : *FPages) {
+    // A deleted page lists its live layers; its deleted ones can come back with it too.
+    if (Page->Deleted()) Page->GetUsesFile(Pairs);
+    for (TCustomLayer* Layer : Page->Layers())
+      if (auto* Content = dynamic_cast<TGR32_CoreLayer*>(Layer); Content && Content->Deleted())
+        Content->GetUsesFile(Pairs);
+  }
+  for (qsizetype I = 0; I < Pairs.size(); I += 2) List.append(Pairs[I]);
+}
+
 void TGR32_CoreProject::Assign(const TGR32_CoreProject& Source) {
   if (&Source == this) return;
   TProjectUpdateScope Update(*this);

@@ -309,6 +309,10 @@ class TGR32_CoreProject : public TLayerCollectionOwner {
   void SaveEnvSonTags(TSonTag& Parent);
   /// Appends (path on disk, stored name) pairs: "Project.son" first, then every live page's files.
   virtual void GetUsesFile(QStringList& List);
+  /// Appends the paths of the files that the history can bring back into the document (one path an
+  /// entry, duplicates kept): every picture name recorded on either side of an entry or of the
+  /// change being recorded, and the files of the pages and layers kept deleted for undo or redo.
+  void GetHistoryUsesFile(QStringList& List);
   /// A copy of Source's pages (and its active page by caption), as one history change.
   virtual void Assign(const TGR32_CoreProject& Source);
 

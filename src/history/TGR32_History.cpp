@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <variant>
 
 namespace mozaro {
 
@@ -179,6 +180,19 @@ void TGR32_History::ForgetTarget(const THistoryTarget* Target) {
   for (const auto& Note : FNotes) Note->ForgetTarget(Target);
   if (FActiveNote) FActiveNote->ForgetTarget(Target);
   for (TGR32_HistoryNote* Note : FNotifyingNotes) Note->ForgetTarget(Target);
+}
+
+void TGR32_History::GetStringValues(QStringList& List, QStringView Suffix) const {
+  const auto Take = [&List, Suffix](const TGR32_HistoryNote& Note) {
+    const std::vector<QString>& Names = Note.Names();
+    for (size_t I = 0; I < Names.size(); ++I) {
+      if (!Names[I].endsWith(Suffix)) continue;
+      for (const THistoryValue* V : {&Note.UndoValues()[I], &Note.RedoValues()[I]})
+        if (const auto* Text = std::get_if<QString>(V)) List.append(*Text);
+    }
+  };
+  for (const auto& Note : FNotes) Take(*Note);
+  if (FActiveNote) Take(*FActiveNote);
 }
 
 // ---- properties --------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "history/THistoryValue.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +68,11 @@ class TGR32_History {
   /// Removes Target from every note, so that no handler is called with it any more. Call before freeing an
   /// object that notes may still name.
   void ForgetTarget(const THistoryTarget* Target);
+
+  /// The text values recorded under value names ending with Suffix, both sides (before and after),
+  /// in every stored entry and in the entry being recorded: everything undo, redo or closing the open
+  /// change as not valid can put back. Appended to List in entry order, duplicates kept.
+  void GetStringValues(QStringList& List, QStringView Suffix) const;
 
   /// A new history name: "1", "2", … counted over the whole program run, never reused.
   static void GenName(QString& Name);

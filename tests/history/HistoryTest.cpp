@@ -152,6 +152,29 @@ TEST_F(HistoryTest, GenNameIsUniqueSoValueNamesNeverCollide) {
   EXPECT_EQ(A.Get(".Angle"), THistoryValue(5.0f));
 }
 
+TEST_F(HistoryTest, StringValuesHoldBothSidesOfEveryEntryAndOfTheOpenChange) {
+  TThing T(&History);
+  T.Set(".Caption", QStringLiteral("first"));
+  T.Set(".Caption", QStringLiteral("second"));
+  T.Set(".Count", int64_t(3));
+  History.Undo();
+  History.Undo();  // "second" now lives only on the redo side
+  ASSERT_TRUE(History.BeginChange(&T, TThing::Handler()));
+  T.Set(".Caption", QStringLiteral("open"));
+  QStringList Values;
+  History.GetStringValues(Values, u".Caption");
+  for (const char* Expected : {"first", "second", "open"})
+    EXPECT_TRUE(Values.contains(QString::fromUtf8(Expected))) << Expected;
+  EXPECT_EQ(Values.size(), 6);  // two entries and the open one, each with its undo and redo text
+  QStringList Other;
+  History.GetStringValues(Other, u".Name");
+  EXPECT_TRUE(Other.isEmpty());
+  History.EndChange(false);
+  Values.clear();
+  History.GetStringValues(Values, u".Caption");
+  EXPECT_FALSE(Values.contains(QStringLiteral("open")));
+}
+
 TEST_F(HistoryTest, NoteWithoutHistoryThrowsTheDesignedText) {
   try {
     TGR32_HistoryNote Note(nullptr);
