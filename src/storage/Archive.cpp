@@ -3,6 +3,7 @@
 #include "storage/FileUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -501,6 +502,13 @@ TArchiveResult WriteArchive(const QString& Target, const std::vector<TArchiveEnt
   if (Required) Ordered.push_back(Required);
   for (const TArchiveEntry* E : Rest) Ordered.push_back(E);
   if (int64_t(Ordered.size()) > Limits.MaxEntries) return Refuse(aeTooManyEntries, QStringLiteral("too many entries"));
+  // Files other than tag trees are stored as they are, so their sizes alone are a floor of the
+  // archive's: a project that cannot fit is refused before gigabytes are written only to be thrown away.
+  int64_t Floor = 0;
+  for (const TArchiveEntry* E : Ordered)
+    if (!IsTagFileName(E->Name)) Floor += QFileInfo(E->Path).size();
+  if (Floor > Limits.MaxArchiveSize)
+    return Refuse(aeArchiveTooLarge, QStringLiteral("the project would be larger than %1 bytes").arg(Limits.MaxArchiveSize));
 
   // The archive is built as the transient sibling of the target itself, so that the finished and
   // verified file only needs a rename: the target is untouched until then, and the bytes are written

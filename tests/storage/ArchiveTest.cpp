@@ -572,6 +572,31 @@ TEST_F(ArchiveWriteTest, SV16_AFailedWriteKeepsTheOldTargetByteIdentical) {
   EXPECT_EQ(QDir(Root.path()).entryList(QDir::Files), QStringList({"old.cpf"})) << "stray transient";
 }
 
+// SV-17 at small limits: a project whose photos alone exceed the cap is refused from their sizes,
+// before anything is written (here on a disk too small for them: writing first would end in "no
+// space" instead), and the old file stays; one that fits up to the cap is written.
+TEST_F(ArchiveWriteTest, SV17_AProjectPastTheCapIsRefusedBeforeWriting) {
+  const QString Small = Root.filePath("small");
+  ASSERT_TRUE(QDir().mkpath(Small));
+  TTmpfs Fs(Small, "48k");
+  if (!Fs.Mounted()) GTEST_SKIP() << "tmpfs mount refused: " << Fs.Error();
+  const QString Target = Small + "/big.cpf";
+  const QByteArray Old = "old project bytes";
+  ASSERT_TRUE(WriteBytes(Target, Old));
+  TArchiveLimits Limits;
+  Limits.MaxArchiveSize = 70000 + 1000 - 1;  // the two photos' bytes less one
+  const TArchiveResult Past = WriteArchive(Target, Entries, Limits);
+  EXPECT_EQ(Past.Error, aeArchiveTooLarge) << Past.Reason.toStdString();
+  EXPECT_EQ(ReadBytes(Target), Old);
+  EXPECT_EQ(Tree(Small), QStringList({"big.cpf"})) << "stray transient";
+
+  const QString Roomy = Root.filePath("fits.cpf");
+  Limits.MaxArchiveSize = 80000;
+  const TArchiveResult Fits = WriteArchive(Roomy, Entries, Limits);
+  EXPECT_TRUE(Fits.Ok()) << Fits.Reason.toStdString();
+  EXPECT_LE(QFileInfo(Roomy).size(), Limits.MaxArchiveSize);
+}
+
 TEST_F(ArchiveWriteTest, TargetsThatCannotBeWrittenAreReported) {
   const QString AFile = Root.filePath("plain");
   ASSERT_TRUE(WriteBytes(AFile, "x"));
